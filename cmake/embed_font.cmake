@@ -1,0 +1,2 @@
+# Placeholder: replaced by the machine work.
+file(WRITE ${OUT} "")

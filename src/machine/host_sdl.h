@@ -1,0 +1,22 @@
+// The SDL2 host: a window showing the surface, the speaker on the audio
+// device, keyboard and gamepads. The only code that touches SDL.
+#pragma once
+
+namespace zeb {
+
+struct Machine;
+
+struct HostOptions {
+    bool fullscreen = false;
+    int scale = 0;  // 0: the largest that fits the desktop, at most 4
+    bool aspectSquare = false;
+    int speedPercent = 100;
+    int volume = 100;  // 0-100
+};
+
+// Opens the window and the audio device and installs the SDL backend in m.
+// Returns false when no display is available at all.
+bool openSdlHost(Machine& m, const HostOptions& options);
+void closeSdlHost(Machine& m);
+
+}  // namespace zeb

@@ -1,0 +1,77 @@
+// The machine the game runs on: the surface, the tone generator, the input
+// devices and the game clock, with a small backend table behind them (an
+// SDL2 window or headless). Everything the game sees of time comes from the
+// game clock, which advances only through the waits below.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "machine/input.h"
+#include "machine/sound.h"
+#include "machine/surface.h"
+
+namespace zeb {
+
+struct Machine;
+
+// What a host provides. The game never calls it directly; the waits, the
+// sound queue and the start-up check do.
+struct Backend {
+    const char* name;
+    // The start-up check: is a colour graphics display there?
+    bool (*hasColourDisplay)(Machine& m);
+    // The clock is about to move from m.clockUs to toUs. A window sleeps so
+    // the clock keeps pace with real time, takes device input and presents
+    // a changed picture; headless returns at once.
+    void (*advance)(Machine& m, std::int64_t toUs);
+    // A note handed to the tone generator, on the game clock; frequency 0 is
+    // a silent entry.
+    void (*note)(Machine& m, int frequency, std::int64_t startUs, std::int64_t endUs);
+    // All sound cut off at atUs.
+    void (*silence)(Machine& m, std::int64_t atUs);
+};
+
+extern const Backend headlessBackend;
+
+constexpr std::int64_t usPerCount = 1000;
+constexpr int defaultFrameCounts = 35;
+
+struct Machine {
+    Surface screen;
+    Sound sound;
+    Input input;
+
+    std::int64_t clockUs = 0;
+    std::int64_t stopAtUs = -1;  // -1: no stop time
+    std::int64_t frameUs = defaultFrameCounts * usPerCount;
+    std::int64_t frameStartUs = 0;
+    bool mono = false;       // --mono: behave as without a colour display
+    bool noDisplay = false;  // no display at all: the refusal goes to standard output
+
+    const Backend* backend = &headlessBackend;
+    void* host = nullptr;  // the backend's own data
+
+    // Called by endRun: writes the dumps and ends the program.
+    void (*onEnd)(Machine& m, int status) = nullptr;
+    void* owner = nullptr;
+};
+
+// Moves the clock to clockUs (never backwards), checking the stop time
+// before and as it advances.
+void waitUntil(Machine& m, std::int64_t clockUs);
+// pause(n): n counts.
+void pause(Machine& m, int counts);
+// The idle yield of every loop that waits for a key: one count.
+void idleYield(Machine& m);
+// The first frame of a room, and the first after a death, start at once.
+void beginFrames(Machine& m);
+// The frame wait at the start of every other frame: F counts after the
+// previous frame started, or at once when that frame ran longer.
+void frameWait(Machine& m);
+
+// The run ends now: Esc in the menu, the stop time, the window closed (0),
+// the refusal or a failed file operation (1). Writes the dumps and exits.
+[[noreturn]] void endRun(Machine& m, int status = 0);
+
+}  // namespace zeb

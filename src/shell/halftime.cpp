@@ -1,0 +1,10 @@
+// Placeholder, to be written.
+#include "shell/shell.h"
+#include "world/game_state.h"
+#include "machine/machine.h"
+
+namespace zeb {
+
+Step halftimeShow(GameState&, Machine&, int) { return {}; }
+
+}  // namespace zeb

@@ -1,0 +1,38 @@
+// The game shell: start-up and the flow between screens, the main menu, the
+// high-score table, the instructions page, the title and the halftime shows.
+#pragma once
+
+#include "shell/step.h"
+
+namespace zeb {
+
+struct GameState;
+struct Machine;
+
+// Start-up and flow
+Step startUp(GameState& g, Machine& m, int arg);
+Step nextRoom(GameState& g, Machine& m, int arg);
+Step quitGame(GameState& g, Machine& m, int arg);
+
+// Screens
+void showInstructions(GameState& g, Machine& m);
+Step showTitle(GameState& g, Machine& m, int arg);
+
+// Main menu: the full drawing and its key loop; menuDispatch takes the key
+// already in g.key (from the title) and then runs the key loop.
+Step mainMenu(GameState& g, Machine& m, int arg);
+Step menuDispatch(GameState& g, Machine& m, int arg);
+Step newGame(GameState& g, Machine& m, int arg);
+void applyDifficulty(GameState& g);
+
+// High scores
+void loadHighScores(GameState& g, Machine& m);
+Step checkHighScore(GameState& g, Machine& m, int arg);
+Step enterName(GameState& g, Machine& m, int position);
+void saveHighScores(GameState& g, Machine& m);
+Step showHighScores(GameState& g, Machine& m, int arg);
+
+// Halftime: the show of the level, then the new level and nextRoom.
+Step halftimeShow(GameState& g, Machine& m, int arg);
+
+}  // namespace zeb

@@ -1,0 +1,132 @@
+#include "support/run_zeb.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace zebtest {
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::string quote(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) {
+        if (c == '\'') out += "'\\''";
+        else out += c;
+    }
+    return out + "'";
+}
+
+std::string unquote(const std::string& v) {
+    if (v.size() < 2 || v.front() != '"') return v;
+    std::string out;
+    for (std::size_t i = 1; i + 1 < v.size(); ++i) {
+        if (v[i] == '\\' && i + 2 < v.size()) {
+            char n = v[i + 1];
+            if (n == 'x' && i + 3 < v.size()) {
+                out += static_cast<char>(std::stoi(v.substr(i + 2, 2), nullptr, 16));
+                i += 3;
+            } else {
+                out += n;
+                i += 1;
+            }
+        } else {
+            out += v[i];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string zebBinary() {
+    const char* env = std::getenv("ZEB_BINARY");
+    if (env != nullptr && *env != '\0') return env;
+#ifdef ZEB_BINARY
+    return ZEB_BINARY;
+#else
+    return "./zeb";
+#endif
+}
+
+std::string makeTempDir() {
+    char pattern[] = "/tmp/zebtest.XXXXXX";
+    const char* d = mkdtemp(pattern);
+    return d != nullptr ? std::string(d) : std::string("/tmp");
+}
+
+ZebRun runZeb(const std::string& script, const std::vector<std::string>& args,
+              const std::string& dir) {
+    ZebRun r;
+    r.dir = dir.empty() ? makeTempDir() : dir;
+    {
+        std::ofstream out(r.dir + "/input.zs", std::ios::binary);
+        out << script;
+    }
+    std::string cmd = "cd " + quote(r.dir) + " && " + quote(zebBinary()) +
+                      " --headless --script input.zs --dump-state state.txt"
+                      " --dump-screen screen.pgm --sound-log sound.log";
+    for (const auto& a : args) cmd += " " + quote(a);
+    cmd += " >stdout.txt 2>stderr.txt";
+    std::remove((r.dir + "/state.txt").c_str());
+    std::remove((r.dir + "/screen.pgm").c_str());
+    int rc = std::system(cmd.c_str());
+    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : 128 + WTERMSIG(rc);
+    r.errors = readFile(r.dir + "/stderr.txt");
+    r.output = readFile(r.dir + "/stdout.txt");
+    r.soundLog = readFile(r.dir + "/sound.log");
+
+    std::istringstream st(readFile(r.dir + "/state.txt"));
+    std::string line;
+    while (std::getline(st, line)) {
+        auto sp = line.find(' ');
+        if (sp == std::string::npos) continue;
+        r.state[line.substr(0, sp)] = line.substr(sp + 1);
+    }
+    std::string screen = readFile(r.dir + "/screen.pgm");
+    const std::string header = "P5\n320 200\n3\n";
+    if (screen.compare(0, header.size(), header) == 0) {
+        r.pixels.assign(screen.begin() + static_cast<long>(header.size()), screen.end());
+    } else {
+        std::istringstream ts(screen);
+        while (std::getline(ts, line)) r.textRows.push_back(line);
+    }
+    return r;
+}
+
+float ZebRun::number(const std::string& name) const {
+    auto it = state.find(name);
+    if (it == state.end()) {
+        ADD_FAILURE() << "no field " << name << " in the state dump (status " << status
+                      << ", stderr: " << errors << ")";
+        return -99999;
+    }
+    return std::stof(it->second);
+}
+
+std::string ZebRun::text(const std::string& name) const {
+    auto it = state.find(name);
+    if (it == state.end()) {
+        ADD_FAILURE() << "no field " << name << " in the state dump";
+        return "";
+    }
+    return unquote(it->second);
+}
+
+int ZebRun::pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= 320 || y >= 200 || pixels.size() != 64000) return -1;
+    return pixels[static_cast<std::size_t>(y) * 320 + static_cast<std::size_t>(x)];
+}
+
+}  // namespace zebtest

@@ -1,0 +1,38 @@
+// Runs the zeb program headless on an input script, as a player's replay
+// would, and reads back its dumps. End-to-end tests use it to drive the real
+// frame loop and screens.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace zebtest {
+
+struct ZebRun {
+    int status = -1;                           // exit status
+    std::map<std::string, std::string> state;  // --dump-state, NAME -> VALUE
+    std::vector<unsigned char> pixels;         // graphics dump: 64000 colours, empty in text mode
+    std::vector<std::string> textRows;         // text dump: 25 rows of 80
+    std::string soundLog;
+    std::string errors;                        // standard error
+    std::string output;                        // standard output
+    std::string dir;                           // the working directory (HS.DAT lives there)
+
+    float number(const std::string& name) const;  // a number field; fails the test if absent
+    std::string text(const std::string& name) const;  // a string field, unquoted
+    int pixel(int x, int y) const;  // logical colour, -1 off the screen
+};
+
+// Writes `script` to a file and runs `zeb --headless --script FILE` with the
+// three dumps and `args`, in `dir` (a fresh temporary directory when empty).
+ZebRun runZeb(const std::string& script, const std::vector<std::string>& args = {},
+              const std::string& dir = "");
+
+// A fresh temporary directory.
+std::string makeTempDir();
+
+// The zeb binary under test.
+std::string zebBinary();
+
+}  // namespace zebtest
