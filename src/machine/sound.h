@@ -45,7 +45,7 @@ std::int64_t unitsToMicroseconds(int units);
 void tone(Machine& m, float frequency, float ticks);
 void playTune(Machine& m, std::string_view text);
 
-// Whether a note is sounding at the current clock time (for dumps and tests).
+// The mode for the state dump: "foreground" or "background".
 const char* soundModeName(const Sound& s);
 
 }  // namespace zeb

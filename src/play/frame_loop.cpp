@@ -1,10 +1,105 @@
-// Placeholder, to be written.
+// The frame loop: one pass is one frame of a room. Every duration of play
+// (oxygen, jumps, the robots' pace and aim) is counted in these frames.
 #include "play/play.h"
 #include "world/game_state.h"
 #include "machine/machine.h"
 
 namespace zeb {
 
-Step playRoom(GameState&, Machine&, int) { return {}; }
+namespace {
+
+constexpr float oxygenSupply = 3000;
+constexpr float oxygenWarning = 2500;
+
+int pixelAtHero(const GameState& g, const Machine& m, int dx, int dy) {
+    return pointColour(m.screen, roundValue(g.heroX + dx), roundValue(g.heroY + dy));
+}
+
+// A robot catches Zeb when it is less than 4 pixels away sideways and less
+// than 8 up or down, at the positions the previous frame left.
+bool caughtByRobot(const GameState& g) {
+    for (int k = 1; k <= 3; ++k) {
+        if (g.robotX[k] - 4 < g.heroX && g.heroX < g.robotX[k] + 4 &&
+            g.robotY[k] - 8 < g.heroY && g.heroY < g.robotY[k] + 8)
+            return true;
+    }
+    return false;
+}
+
+// The frame's one key; an extended key keeps only its scan-code character,
+// so the arrows arrive as "H", "P", "K", "M", End as "O" and PgDn as "Q".
+void readFrameKey(GameState& g, Machine& m) {
+    std::string key = readKey(m);
+    if (key.size() == 2) {
+        g.key.assign(1, key[1]);
+    } else {
+        g.key.assign(key);
+    }
+}
+
+HookResult runRoomHook(GameState& g, Machine& m) {
+    switch (roundValue(g.room)) {
+        case 1: return room1Hook(g, m);
+        case 2: return slideHook(g, m);
+        case 3: return elevatorHook(g, m);
+        case 4: return room4Hook(g, m);
+        case 5: return room5Hook(g, m);
+        default: return {};  // the special room has no device
+    }
+}
+
+Step runHeroState(GameState& g, Machine& m) {
+    switch (roundValue(g.heroState)) {
+        case 1: return fallStep(g, m);
+        case 2: return jumpStep(g, m);
+        case 3: return climbStep(g, m);
+        case 4: return slideStep(g, m);
+        case 6: return rideStep(g, m);
+        default: return controlStep(g, m);
+    }
+}
+
+// One frame; frameGoesOn, or the step that ends the room.
+Step playFrame(GameState& g, Machine& m) {
+    g.oxygenTicks = g.oxygenTicks + 1;
+    if (g.oxygenTicks == oxygenSupply) return goTo(oxygenDeath);
+    if (g.soundOn == 1 && g.oxygenTicks == oxygenWarning) playTune(m, "MBO3G8G8G8G8");
+
+    // Nothing of colour 3 under his centre column: he drops straight down.
+    if (g.heroState == 0 && pixelAtHero(g, m, 3, 12) != 3) {
+        g.fallHeight = 0;
+        g.heroState = 1;
+        g.heroDx = 0;
+    }
+    // An item's one lit bottom pixel at column 3 shows between his feet.
+    if (g.heroState == 0 && pixelAtHero(g, m, 3, 11) == 1 && pixelAtHero(g, m, 4, 11) == 0) {
+        Step s = pickUpItem(g, m);
+        if (leavesRoom(s)) return s;
+    }
+    if (caughtByRobot(g)) return goTo(caughtDeath);
+
+    readFrameKey(g, m);
+
+    HookResult hook = runRoomHook(g, m);
+    if (leavesRoom(hook.leave)) return hook.leave;
+    if (!hook.skipRobotMove) {
+        Step r = robotUpdate(g, m);
+        if (leavesRoom(r)) return r;
+    }
+    return runHeroState(g, m);
+}
+
+}  // namespace
+
+// Entered afresh for a room and for every life in it (through room set-up),
+// so the first frame starts at once and each later one after the frame wait.
+Step playRoom(GameState& g, Machine& m, int) {
+    beginFrames(m);
+    for (;;) {
+        Step s = playFrame(g, m);
+        if (leavesRoom(s)) return s;
+        frameWait(m);
+    }
+}
 
 }  // namespace zeb

@@ -1,15 +1,211 @@
-// Placeholder, to be written.
+// Zeb's movement: standing and walking under keyboard or joystick control,
+// falling, jumping and climbing. The screen is the map: every decision reads
+// a single pixel at a fixed place relative to his sprite.
 #include "play/play.h"
 #include "world/game_state.h"
 #include "machine/machine.h"
 
 namespace zeb {
 
-Step controlStep(GameState&, Machine&) { return frameGoesOn; }
-void walkStep(GameState&, Machine&) {}
-Step fallStep(GameState&, Machine&) { return frameGoesOn; }
-Step jumpStep(GameState&, Machine&) { return frameGoesOn; }
-Step climbStep(GameState&, Machine&) { return frameGoesOn; }
-Step climbStepWithReadings(GameState&, Machine&) { return frameGoesOn; }
+namespace {
+
+// The pixel at (dx, dy) from Zeb's top-left corner; -1 off the screen.
+int probe(const GameState& g, const Machine& m, int dx, int dy) {
+    return pointColour(m.screen, roundValue(g.heroX + dx), roundValue(g.heroY + dy));
+}
+// The row he stands on, under his centre column: colour 3 holds him.
+int supportProbe(const GameState& g, const Machine& m) { return probe(g, m, 3, 12); }
+int feetProbe(const GameState& g, const Machine& m) { return probe(g, m, 3, 11); }
+int kneeProbe(const GameState& g, const Machine& m) { return probe(g, m, 3, 10); }
+// A ladder's bottom rung lies just above the head of a hero standing below it.
+int aboveHeadProbe(const GameState& g, const Machine& m) { return probe(g, m, 3, -1); }
+// A ladder's top rung lies in the second row of the platform it leads down from.
+int belowSupportProbe(const GameState& g, const Machine& m) { return probe(g, m, 3, 13); }
+
+// Erase and Draw are the same exclusive-or put of Zeb's sprite.
+void putHero(GameState& g, Machine& m) {
+    putBlock(m.screen, roundValue(g.heroX), roundValue(g.heroY), g.spriteHero);
+}
+
+// Walking and jumping turn at the screen edges instead of stopping.
+void edgeTurn(GameState& g) {
+    if (g.heroX + g.heroDx < 1 || g.heroX + g.heroDx > 312) g.heroDx = -g.heroDx;
+}
+
+// Movement sounds come on the first robot's beat only, one frame in three.
+bool onSoundBeat(const GameState& g) { return g.robotTurn == 1 && g.soundOn == 1; }
+
+// He stands on a platform when there is floor under him and empty space on
+// his feet row (the upper platform's second row is ladder under a ladder).
+bool climbEnds(const GameState& g, const Machine& m) {
+    return supportProbe(g, m) == 3 && feetProbe(g, m) == 0;
+}
+
+// A climb stays on the screen: it stops at the top edge and is lost below row 180, like a fall.
+bool climbTo(GameState& g, float newY) {
+    if (newY < 0) newY = 0;
+    if (newY > 180) return false;
+    g.heroY = newY;
+    return true;
+}
+
+Step keyboardControl(GameState& g, Machine& m) {
+    const std::string& key = g.key;
+    if (key == "K" || key == "O") {
+        g.heroDx = -1;
+    } else if (key == "M" || key == "Q") {
+        g.heroDx = 1;
+    } else if (key == "H" && aboveHeadProbe(g, m) == 1) {
+        g.heroState = 3;  // the climb starts in the next frame
+        g.heroDy = -1;
+        return frameGoesOn;
+    } else if (key == "P" && belowSupportProbe(g, m) == 1) {
+        g.heroState = 3;
+        g.heroDy = 1;
+        return frameGoesOn;
+    } else if (key == " ") {
+        g.heroState = 2;  // heroDx kept: a walking hero jumps forwards
+        g.j = 0;
+        return frameGoesOn;
+    } else if (!key.empty()) {
+        g.heroDx = 0;  // any other key stops him, also Up or Down with no ladder
+    }
+    if (g.heroDx == 0) return frameGoesOn;
+    walkStep(g, m);
+    if (key == "O" || key == "Q") g.heroDx = 0;  // End and PgDn move one pixel only
+    return frameGoesOn;
+}
+
+Step joystickControl(GameState& g, Machine& m) {
+    g.heroDx = 0;
+    g.heroDy = 0;
+    g.stickX = static_cast<float>(stickX(m));
+    g.stickY = static_cast<float>(stickY(m));
+    if (g.stickX < 20) {
+        g.heroDx = -1;
+    } else if (g.stickX > 120) {
+        g.heroDx = 1;
+    } else if ((g.stickY < 20 && aboveHeadProbe(g, m) == 1) ||
+               (g.stickY > 120 && belowSupportProbe(g, m) == 1)) {
+        // A ladder is taken only with the stick centred sideways, and the
+        // first rung is climbed at once with the readings just taken.
+        g.heroState = 3;
+        g.fallHeight = 0;
+        return climbStepWithReadings(g, m);
+    }
+    if (stickButton(m) == -1) {
+        g.heroState = 2;
+        g.j = 0;
+        return frameGoesOn;
+    }
+    if (g.heroDx == 0) return frameGoesOn;
+    walkStep(g, m);
+    g.heroDx = 0;
+    g.heroDy = 0;
+    return frameGoesOn;
+}
+
+Step keyboardClimb(GameState& g, Machine& m) {
+    putHero(g, m);
+    const std::string& key = g.key;
+    if (key == "H") {
+        g.heroDy = -1;
+    } else if (key == "P") {
+        g.heroDy = 1;
+    } else if (!key.empty()) {
+        g.heroDy = 0;  // any other key stops him on the ladder
+    }
+    if (g.heroDy == -1 && onSoundBeat(g)) tone(m, 550, 0.2f);
+    if (g.heroDy == 1 && onSoundBeat(g)) tone(m, 500, 0.2f);
+    if (!climbTo(g, g.heroY + g.heroDy)) return goTo(fellOffDeath);
+    putHero(g, m);
+    if (climbEnds(g, m)) {
+        g.heroState = 0;
+        g.heroDx = 0;
+    }
+    return frameGoesOn;
+}
+
+}  // namespace
+
+Step controlStep(GameState& g, Machine& m) {
+    if (g.controlMode == 1) return keyboardControl(g, m);
+    return joystickControl(g, m);
+}
+
+void walkStep(GameState& g, Machine& m) {
+    putHero(g, m);
+    edgeTurn(g);
+    g.heroX = g.heroX + g.heroDx;
+    // A one-pixel rise is walked up; anything higher is walked through.
+    if (feetProbe(g, m) == 3 && kneeProbe(g, m) != 3) g.heroY = g.heroY - 1;
+    putHero(g, m);
+    if (onSoundBeat(g)) tone(m, 40, 0.1f);
+}
+
+Step fallStep(GameState& g, Machine& m) {
+    g.key = readKey(m);  // keys typed during a fall are lost
+    putHero(g, m);
+    g.heroX = g.heroX + g.heroDx;
+    g.heroY = g.heroY + 1;
+    g.fallHeight = g.fallHeight + 1;
+    // The fall moves first and turns afterwards, so it may reach x 0 or 313.
+    edgeTurn(g);
+    // heroDy is whatever it held when the fall began (+1 after a jump).
+    if (g.heroY + g.heroDy > 180) return goTo(fellOffDeath);
+    putHero(g, m);
+    if (supportProbe(g, m) == 3) {
+        g.heroState = 0;
+        if (g.fallHeight >= 28) return goTo(fatalFallDeath);
+    }
+    return frameGoesOn;
+}
+
+Step jumpStep(GameState& g, Machine& m) {
+    g.j = g.j + 1;
+    g.key = readKey(m);  // keys typed during a jump are lost
+    g.heroDy = g.j < 12 ? -1.0f : 1.0f;
+    if (g.heroY == 0 && g.heroDy == -1) g.heroDy = 0;  // never above the top row
+    putHero(g, m);
+    edgeTurn(g);
+    if (g.heroY + g.heroDy > 180) return goTo(fellOffDeath);
+    g.heroX = g.heroX + g.heroDx;
+    g.heroY = g.heroY + g.heroDy;
+    putHero(g, m);
+    if (g.j > 12 && supportProbe(g, m) == 3) {
+        g.heroState = 0;
+        g.heroDx = 0;
+    }
+    // Step 24 always hands over to a fall, even right after a landing in it.
+    if (g.j == 24) {
+        g.fallHeight = 0;
+        g.heroState = 1;
+    }
+    return frameGoesOn;
+}
+
+Step climbStep(GameState& g, Machine& m) {
+    if (g.controlMode == 1) return keyboardClimb(g, m);
+    g.stickX = static_cast<float>(stickX(m));
+    g.stickY = static_cast<float>(stickY(m));
+    return climbStepWithReadings(g, m);
+}
+
+Step climbStepWithReadings(GameState& g, Machine& m) {
+    putHero(g, m);
+    float newY = g.heroY;
+    if (g.stickY < 20) {
+        newY = newY - 1;
+        if (onSoundBeat(g)) tone(m, 550, 0.2f);
+    }
+    if (g.stickY > 120) {
+        newY = newY + 1;
+        if (onSoundBeat(g)) tone(m, 500, 0.2f);
+    }
+    if (!climbTo(g, newY)) return goTo(fellOffDeath);
+    putHero(g, m);
+    if (climbEnds(g, m)) g.heroState = 0;
+    return frameGoesOn;
+}
 
 }  // namespace zeb

@@ -1,12 +1,177 @@
-// Placeholder, to be written.
+// The devices of rooms 1, 4 and 5: room 1's hidden ladder and the door to
+// the special room, room 4's invisible ladders and its secret event, and
+// room 5's moving platforms.
+#include <iterator>
+
 #include "play/play.h"
 #include "world/game_state.h"
+#include "world/room_setup.h"
+#include "machine/draw_commands.h"
 #include "machine/machine.h"
 
 namespace zeb {
 
-HookResult room1Hook(GameState&, Machine&) { return {}; }
-HookResult room4Hook(GameState&, Machine&) { return {}; }
-HookResult room5Hook(GameState&, Machine&) { return {}; }
+namespace {
+
+void putHero(GameState& g, Machine& m) {
+    putBlock(m.screen, roundValue(g.heroX), roundValue(g.heroY), g.spriteHero);
+}
+
+// ---- Room 1 ---------------------------------------------------------------
+
+constexpr float hiddenWatchX = 300;   // jumps right of this column are counted
+constexpr float revealCount = 40;     // 20 counted jump frames, 2 each
+constexpr float doorX = 310, doorY = 148;
+constexpr int hiddenLadderSections = 7;
+constexpr const char* ladderSection = "R6D3L6U3D3";
+
+// The ledge along the right wall and the ladder up to it, drawn while Zeb is
+// taken off the screen so his exclusive-or sprite is not mixed into them.
+void revealHiddenLadder(GameState& g, Machine& m) {
+    putHero(g, m);
+    drawLine(m.screen, 300, 160, 319, 160, 3);
+    drawLine(m.screen, 301, 161, 319, 161, 3);
+    drawLine(m.screen, 305, 178, 311, 178, 1);
+    // Reuses the string's capacity, so no allocation in play.
+    g.workString.assign("C1");
+    for (int k = 0; k < hiddenLadderSections; ++k) g.workString.append(ladderSection);
+    setPixel(m.screen, 305, 161, 1);
+    drawCommands(m.screen, g.workString);
+    putHero(g, m);
+}
+
+// ---- Room 4 ---------------------------------------------------------------
+
+// A place where an invisible ladder can be taken: heroY exactly, heroX
+// strictly between the two columns.
+struct LadderEnd {
+    float heroY;
+    float leftX;
+    float rightX;
+};
+
+constexpr LadderEnd ladderFeet[] = {
+    {97, 66, 70}, {176, 0, 4}, {176, 85, 89}, {178, 273, 277}, {129, 307, 311},
+};
+
+// The first top is also where the secret event waits.
+constexpr LadderEnd ladderTops[] = {
+    {52, 66, 70}, {47, 0, 4}, {151, 273, 277}, {56, 307, 311},
+};
+
+bool atLadderEnd(const GameState& g, const LadderEnd& e) {
+    return g.heroY == e.heroY && g.heroX > e.leftX && g.heroX < e.rightX;
+}
+
+void startClimb(GameState& g) {
+    g.heroState = 3;
+    g.fallHeight = 0;
+}
+
+constexpr const char* creditLine = "Zeb was built by the Brumbel's friends";
+constexpr float extraBonus = 10000;
+
+// A credit line, the background flashing through all 16 colours 20 times
+// with a rising tone, and the one-time bonus.
+void secretEvent(GameState& g, Machine& m) {
+    locate(m.screen, 1, 1);
+    printText(m.screen, {creditLine}, Ending::newline);
+    for (g.i = 1; g.i <= 20; g.i += 1) {
+        for (g.j = 0; g.j <= 15; g.j += 1) {
+            if (g.soundOn == 1) tone(m, g.i * g.j + 40, 0.1f);
+            setColour(m.screen, roundValue(g.j));
+            pause(m, 5);  // so the flashing is seen, not skipped over
+        }
+    }
+    // The score line is not reprinted; it shows at the next pick-up.
+    if (g.typedCode.empty()) g.score += extraBonus;
+    g.typedCode = "X-TRA";
+    // Palette 1 stays from here on for the rest of the run.
+    setColour(m.screen, 0, 1);
+}
+
+// ---- Room 5 ---------------------------------------------------------------
+
+struct Mover {
+    float GameState::*x;
+    int y;        // the row of the platform; Zeb stands on it at y - 12
+    float limit;  // it moves while its x is below this
+};
+
+constexpr Mover movers[] = {
+    {&GameState::moverX1, 23, 151},
+    {&GameState::moverX2, 96, 265},
+    {&GameState::moverX3, 185, 212},
+};
+
+constexpr float moverStep = 2;
+constexpr float moverFootWidth = 12;
+
+}  // namespace
+
+HookResult room1Hook(GameState& g, Machine& m) {
+    if (g.heroState == 2 && g.heroX > hiddenWatchX) {
+        g.room1Counter += 2;
+        // Exactly 40 only once per visit, so the ladder is drawn once.
+        if (g.room1Counter == revealCount) revealHiddenLadder(g, m);
+        return {};
+    }
+    if (g.heroX == doorX && g.heroY == doorY) {
+        // Not the next-room step: the special room goes on with room 1's
+        // oxygen, and the counter and movers are left as they are.
+        g.room = 6;
+        g.lives = 5;
+        return HookResult{false, goTo(setUpRoom)};
+    }
+    return {};
+}
+
+HookResult room4Hook(GameState& g, Machine& m) {
+    if (g.heroState > 0) return {};
+    int wish = 0;  // -1 up, +1 down
+    if (g.controlMode == 1) {
+        if (g.key == "H") wish = -1;
+        else if (g.key == "P") wish = 1;
+    } else {
+        // The sample taken by the last stick read; no new one is taken here.
+        g.stickY = static_cast<float>(stickY(m));
+        if (g.stickY < 20) wish = -1;
+        else if (g.stickY > 120) wish = 1;
+    }
+    if (wish < 0) {
+        for (const LadderEnd& e : ladderFeet) {
+            if (atLadderEnd(g, e)) startClimb(g);
+        }
+    } else if (wish > 0) {
+        if (atLadderEnd(g, ladderTops[0])) {
+            startClimb(g);
+            secretEvent(g, m);
+            // Straight on to the climb, without a robot move.
+            return HookResult{true, frameGoesOn};
+        }
+        for (std::size_t k = 1; k < std::size(ladderTops); ++k) {
+            if (atLadderEnd(g, ladderTops[k])) startClimb(g);
+        }
+    }
+    return {};
+}
+
+HookResult room5Hook(GameState& g, Machine& m) {
+    // At most one mover per frame, whatever Zeb is doing.
+    for (const Mover& mv : movers) {
+        float& x = g.*mv.x;
+        const bool onIt = g.heroY == static_cast<float>(mv.y - 12) && g.heroX > x &&
+                          g.heroX < x + moverFootWidth;
+        if (!onIt || !(x < mv.limit)) continue;
+        putHero(g, m);
+        putBlock(m.screen, roundValue(x), mv.y, g.spriteMover);
+        x += moverStep;
+        g.heroX += moverStep;
+        putHero(g, m);
+        putBlock(m.screen, roundValue(x), mv.y, g.spriteMover);
+        break;
+    }
+    return {};
+}
 
 }  // namespace zeb

@@ -1,12 +1,193 @@
-// Placeholder, to be written.
+// Drawing a room from scratch and placing its actors. The picture is the
+// collision map: platforms and floors in colour 3, ladders and items in 1,
+// slides and elevator shafts in 2, exactly as the movement tests read them.
 #include "world/room_setup.h"
-#include "world/game_state.h"
+
+#include <string>
+
+#include "machine/draw_commands.h"
 #include "machine/machine.h"
+#include "play/play.h"
+#include "world/game_state.h"
+#include "world/room_data.h"
 
 namespace zeb {
 
-void drawRoom(GameState&, Machine&) {}
-Step setUpRoom(GameState&, Machine&, int) { return {}; }
-Step replaceActors(GameState&, Machine&, int) { return {}; }
+namespace {
+
+constexpr std::string_view ladderSection = "R6D3L6U3D3";
+
+// A platform is two rows thick, the lower row one pixel shorter at each end.
+void drawPlatform(Machine& m, int x1, int y, int x2) {
+    drawLine(m.screen, x1, y, x2, y, 3);
+    drawLine(m.screen, x1 + 1, y + 1, x2 - 1, y + 1, 3);
+}
+
+// Rails and rungs from yTop in sections of three rows, as many as start at
+// or above yBottom, then the extra rung on yBottom that Zeb climbs up by.
+void drawLadder(GameState& g, Machine& m, int x, int yTop, int yBottom) {
+    const int sections = yBottom >= yTop ? (yBottom - yTop) / 3 + 1 : 0;
+    g.workString = "C1";
+    for (int k = 0; k < sections; ++k) g.workString += ladderSection;
+    setPixel(m.screen, x, yTop, 2);  // only places the pen; the first move paints it in 1
+    drawCommands(m.screen, g.workString);
+    drawLine(m.screen, x, yBottom, x + 6, yBottom, 1);
+}
+
+// Three parallel lines two columns apart, with a bar across the top and the
+// bottom; direction 0 makes poles, -1 and 1 diagonals.
+void drawSlide(Machine& m, int x, int y, int length, int direction) {
+    const int dx = length * direction;
+    for (int i = x; i <= x + 4; i += 2) drawLine(m.screen, i, y, i + dx, y + length, 2);
+    drawLine(m.screen, x, y, x + 4, y, 2);
+    drawLine(m.screen, x + dx, y + length, x + dx + 4, y + length, 2);
+}
+
+// The records of one section up to its closing 999, drawn in data order.
+void drawSection(GameState& g, Machine& m) {
+    const char marker = g.dataToken.size() == 1 ? g.dataToken[0] : '\0';
+    for (;;) {
+        g.scratchN = readDataNumber(g);
+        if (g.scratchN == 999) return;
+        g.geomY = readDataNumber(g);
+        if (marker == 'S') {
+            g.slideLength = readDataNumber(g);
+            g.beamDir = readDataNumber(g);
+            drawSlide(m, roundValue(g.scratchN), roundValue(g.geomY), roundValue(g.slideLength),
+                      roundValue(g.beamDir));
+            continue;
+        }
+        g.geomEnd = readDataNumber(g);
+        if (marker == 'P')
+            drawPlatform(m, roundValue(g.scratchN), roundValue(g.geomY), roundValue(g.geomEnd));
+        else
+            drawLadder(g, m, roundValue(g.scratchN), roundValue(g.geomY), roundValue(g.geomEnd));
+    }
+}
+
+void drawGeometryBlock(GameState& g, Machine& m) {
+    readGeometryBlock(g);
+    g.floorFlag = readDataNumber(g);
+    if (g.floorFlag == 1) drawLine(m.screen, 0, 191, 319, 191, 3);
+    for (;;) {
+        g.dataToken = readDataText(g);
+        if (g.dataToken != "P" && g.dataToken != "L" && g.dataToken != "S") return;  // "E"
+        drawSection(g, m);
+    }
+}
+
+constexpr const char* specialRoomText[] = {
+    "   Welcome to the SPECIAL Room !!! This",
+    "is a secret coridoor between rooms. You",
+    "may get many extra men & points here...",
+    "when you first start this program , you",
+    "may start on any room by typing the ",
+    "Following....",
+    "",
+    "             ZEBn",
+    "",
+    "   Where n equals the room number.",
+    "Then press `P' to start in that room.",
+};
+
+// The special room is fixed drawing: a floor with two gaps, a full-width
+// platform, the message about start codes and one long ladder.
+void drawSpecialRoom(GameState& g, Machine& m) {
+    drawLine(m.screen, 0, 191, 50, 191, 3);
+    drawLine(m.screen, 60, 191, 260, 191, 3);
+    drawLine(m.screen, 270, 191, 319, 191, 3);
+    drawLine(m.screen, 0, 140, 319, 140, 3);
+    drawLine(m.screen, 0, 141, 319, 141, 3);
+    locate(m.screen, 1, 1, 0);
+    for (const char* line : specialRoomText) printText(m.screen, {line}, Ending::newline);
+    g.ladderString.clear();
+    for (int k = 0; k < 14; ++k) g.ladderString += ladderSection;
+    g.workString = "C1";
+    g.workString += g.ladderString;
+    setPixel(m.screen, 157, 141, 1);
+    drawCommands(m.screen, g.workString);
+    drawLine(m.screen, 157, 178, 163, 178, 1);  // the rung Zeb climbs up by from the floor
+}
+
+}  // namespace
+
+void drawRoom(GameState& g, Machine& m) {
+    clearScreen(m.screen);
+    switch (roundValue(g.room)) {
+        case 3:
+            // The elevator shafts go first; the platforms are drawn over them.
+            drawBox(m.screen, 52, 50, 68, 189, 2);
+            drawBox(m.screen, 152, 50, 168, 189, 2);
+            drawBox(m.screen, 252, 50, 268, 189, 2);
+            break;
+        case 5:
+            // The movers always start at these places, whatever moverX1-3 hold.
+            putBlock(m.screen, 86, 23, g.spriteMover);
+            putBlock(m.screen, 136, 96, g.spriteMover);
+            putBlock(m.screen, 114, 185, g.spriteMover);
+            drawLine(m.screen, 157, 81, 203, 74);  // the ramp, in the default colour 3
+            drawLine(m.screen, 157, 82, 203, 75);
+            break;
+        case 6:
+            drawSpecialRoom(g, m);
+            return;  // reads no geometry block
+        default:
+            break;
+    }
+    drawGeometryBlock(g, m);
+}
+
+Step setUpRoom(GameState& g, Machine& m, int) {
+    drawRoom(g, m);
+    g.screen = "room";
+    locate(m.screen, 25, 1);
+    printText(m.screen, {std::string_view(g.roomName[roundValue(g.room)])}, Ending::semicolon);
+    locate(m.screen, 25, 26);
+    printText(m.screen, {"Score-", g.score}, Ending::semicolon);
+    locate(m.screen, 1, 1);
+    return goTo(replaceActors);
+}
+
+Step replaceActors(GameState& g, Machine& m, int) {
+    const int r = roundValue(g.room);
+
+    g.itemCount = g.roomItemCount[r];
+    const int items = roundValue(g.itemCount);
+    for (int k = 1; k <= items; ++k)
+        putBlock(m.screen, roundValue(g.itemX[r][k]), roundValue(g.itemY[r][k]), g.spriteKey);
+
+    for (int k = 1; k <= 3; ++k) {
+        g.robotX[k] = g.robotStartX[r][k];
+        g.robotY[k] = g.robotStartY[r][k];
+        putBlock(m.screen, roundValue(g.robotX[k]), roundValue(g.robotY[k]), g.spriteRobot);
+    }
+
+    g.heroState = 0;
+    g.heroDx = 0;
+    g.heroDy = 0;
+    g.itemsTaken = 0;
+    g.heroX = g.heroStartX[r];
+    g.heroY = g.heroStartY[r];
+    putBlock(m.screen, roundValue(g.heroX), roundValue(g.heroY), g.spriteHero);
+
+    // Spare men: blank the icon cells, then at most three icons.
+    locate(m.screen, 25, 22);
+    printText(m.screen, {"    "}, Ending::semicolon);
+    if (g.lives != 1) {
+        g.livesShown = g.lives - 1;
+        const int shown = roundValue(g.livesShown);
+        for (int i = 1; i <= shown && i <= 3; ++i) {
+            setPixel(m.screen, 176 + 6 * i, 192, 0);
+            drawCommands(m.screen, g.livesIconDraw);
+        }
+    }
+
+    g.robotDir[1] = 1;
+    g.robotDir[2] = -1;
+    g.robotDir[3] = 1;
+    g.robotTurn = 0;
+    locate(m.screen, 1, 1);
+    return goTo(playRoom);
+}
 
 }  // namespace zeb

@@ -1,0 +1,260 @@
+// The SDL2 host: a window showing the surface, the speaker on the audio
+// device, keyboard and gamepads. This file paces the game clock against real
+// time; the window, the sound and the devices live in host_sdl_*.cpp.
+//
+// The clock never waits on the display or the audio device: advance() only
+// sleeps until the real time that the clock time it is asked to reach stands
+// for, and the picture and the sound follow the clock, not the other way.
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <thread>
+
+#include "machine/host_sdl.h"
+#include "machine/host_sdl_parts.h"
+#include "machine/machine.h"
+
+namespace zeb {
+
+namespace {
+
+constexpr std::int64_t nsPerMs = 1000000;
+// A wait this short is not slept: the game may run this far ahead of real
+// time, so the menu's 1-count idle yields are slept in batches, not one by one.
+constexpr std::int64_t runAheadNs = 4 * nsPerMs;
+// Behind real time by more than this (the machine stalled, the window was
+// dragged): start the mapping afresh instead of racing to catch up.
+constexpr std::int64_t stallNs = 250 * nsPerMs;
+// Longest single sleep, so a closed window or a pause key is noticed promptly.
+constexpr std::int64_t longestSleepNs = 10 * nsPerMs;
+// Device events are taken at least this often while the game runs.
+constexpr std::int64_t pumpIntervalNs = 4 * nsPerMs;
+
+struct SdlHost {
+    HostOptions options;
+    SdlVideo* video = nullptr;
+    SdlAudio* audio = nullptr;
+    SdlInput* input = nullptr;
+    // The clock <-> real time mapping: clockBaseUs happened at realBaseNs.
+    std::int64_t clockBaseUs = 0;
+    std::int64_t realBaseNs = 0;
+    std::int64_t lastPumpNs = 0;
+    Machine* machine = nullptr;
+};
+
+SdlHost* openHost = nullptr;  // for the clean-up at exit
+
+SdlHost& hostOf(Machine& m) { return *static_cast<SdlHost*>(m.host); }
+
+// The real time at which the clock reaches clockUs, at --speed.
+std::int64_t realFor(const SdlHost& h, std::int64_t clockUs) {
+    const std::int64_t deltaUs = clockUs - h.clockBaseUs;
+    return h.realBaseNs + deltaUs * 1000 * 100 / h.options.speedPercent;
+}
+
+void rebase(SdlHost& h, std::int64_t clockUs, std::int64_t realNs) {
+    h.clockBaseUs = clockUs;
+    h.realBaseNs = realNs;
+}
+
+void sleepUntilNs(std::int64_t wakeNs) {
+    const std::int64_t now = hostNowNs();
+    if (wakeNs <= now) return;
+    std::this_thread::sleep_for(std::chrono::nanoseconds(wakeNs - now));
+}
+
+void handleEvent(SdlHost& h, Machine& m, const SDL_Event& e);
+
+// Ctrl+NumLock or Pause: the whole program stops here, the clock with it,
+// until the next key press, which the game never sees.
+void holdForPause(SdlHost& h, Machine& m) {
+    const std::int64_t startNs = hostNowNs();
+    if (h.audio != nullptr) audioHold(h.audio, startNs);
+    for (;;) {
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, 50) != 0) {
+            if (e.type == SDL_QUIT) endRun(m, 0);
+            if (isFullscreenKey(e)) {
+                if (e.key.repeat == 0) toggleFullscreen(h.video);
+                continue;
+            }
+            if (endsPause(e)) break;
+            if (e.type == SDL_WINDOWEVENT) videoHandleEvent(h.video, e);
+            if (e.type == SDL_JOYDEVICEADDED || e.type == SDL_JOYDEVICEREMOVED)
+                inputHandleEvent(h.input, m, e);
+        }
+        videoPresentIfDue(h.video, m.screen, hostNowNs());
+    }
+    const std::int64_t pausedNs = hostNowNs() - startNs;
+    h.realBaseNs += pausedNs;
+    if (h.audio != nullptr) audioResume(h.audio, pausedNs);
+    inputSwallowTextOfLastKey(h.input);
+}
+
+void handleEvent(SdlHost& h, Machine& m, const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+            endRun(m, 0);
+        case SDL_WINDOWEVENT:
+            videoHandleEvent(h.video, e);
+            return;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            videoHandleEvent(h.video, e);
+            return;
+        default:
+            break;
+    }
+    if (isFullscreenKey(e)) {
+        if (e.key.repeat == 0) toggleFullscreen(h.video);
+        return;
+    }
+    if (isPauseKey(e)) {
+        holdForPause(h, m);
+        return;
+    }
+    inputHandleEvent(h.input, m, e);
+}
+
+void pumpEvents(SdlHost& h, Machine& m) {
+    h.lastPumpNs = hostNowNs();
+    SDL_Event e;
+    while (SDL_PollEvent(&e) != 0) handleEvent(h, m, e);
+    inputSampleStick(h.input, m);
+}
+
+bool sdlHasColour(Machine& m) { return !m.mono; }
+
+void sdlAdvance(Machine& m, std::int64_t toUs) {
+    SdlHost& h = hostOf(m);
+    std::int64_t now = hostNowNs();
+    if (now - h.lastPumpNs >= pumpIntervalNs) {
+        pumpEvents(h, m);
+        now = hostNowNs();
+    }
+    if (now - realFor(h, toUs) > stallNs) rebase(h, toUs, now);
+    if (realFor(h, toUs) - now <= runAheadNs) {
+        // Ahead by less than a few ms, or behind: no sleep, and no skipping
+        // of clock to catch up either.
+        videoPresentIfDue(h.video, m.screen, now);
+        return;
+    }
+    for (;;) {
+        videoPresentIfDue(h.video, m.screen, now);
+        now = hostNowNs();
+        const std::int64_t target = realFor(h, toUs);
+        if (now >= target) break;
+        std::int64_t wake = target;
+        if (now + longestSleepNs < wake) wake = now + longestSleepNs;
+        const std::int64_t due = videoNextDueNs(h.video, m.screen, now);
+        if (due < wake) wake = due;
+        sleepUntilNs(wake);
+        pumpEvents(h, m);  // may pause, shifting the mapping, or end the run
+        now = hostNowNs();
+    }
+}
+
+void sdlNote(Machine& m, int frequency, std::int64_t startUs, std::int64_t endUs) {
+    SdlHost& h = hostOf(m);
+    if (h.audio == nullptr) return;
+    audioNote(h.audio, frequency, realFor(h, startUs), realFor(h, endUs));
+}
+
+void sdlSilence(Machine& m, std::int64_t atUs) {
+    SdlHost& h = hostOf(m);
+    if (h.audio == nullptr) return;
+    audioSilence(h.audio, realFor(h, atUs));
+}
+
+const Backend sdlBackend = {"sdl", sdlHasColour, sdlAdvance, sdlNote, sdlSilence};
+
+void shutDown(SdlHost* h) {
+    // The audio thread goes first: it must not run on while the rest is torn down.
+    if (h->audio != nullptr) closeAudio(h->audio);
+    if (h->input != nullptr) closeInput(h->input);
+    if (h->video != nullptr) closeVideo(h->video);
+    SDL_Quit();
+}
+
+// endRun leaves through exit(): stop the audio thread and release the
+// window before the program's statics go away.
+void closeAtExit() {
+    if (openHost == nullptr) return;
+    SdlHost* h = openHost;
+    openHost = nullptr;
+    shutDown(h);
+}
+
+// SDL falls back to drawing into memory when there is no display at all;
+// that counts as no display unless it was asked for by name.
+bool realDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr) return false;
+    const bool inMemory = std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+    if (!inMemory) return true;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return asked != nullptr && std::strstr(asked, driver) != nullptr;
+}
+
+}  // namespace
+
+std::int64_t hostNowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+bool openSdlHost(Machine& m, const HostOptions& options) {
+    if (openHost != nullptr) return false;
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+    if (!realDisplay()) {
+        SDL_Quit();
+        return false;
+    }
+    SdlHost* h = new SdlHost;
+    h->options = options;
+    if (h->options.speedPercent < 1) h->options.speedPercent = 100;
+    h->video = openVideo(h->options);
+    if (h->video == nullptr) {
+        delete h;
+        SDL_Quit();
+        return false;
+    }
+    // No sound device, or no stick support, is not a reason to stop.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) h->audio = openAudio(h->options);
+    SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
+    h->input = openInput();
+    h->machine = &m;
+
+    m.backend = &sdlBackend;
+    m.host = h;
+    m.noDisplay = false;
+    const std::int64_t now = hostNowNs();
+    rebase(*h, m.clockUs, now);
+    h->lastPumpNs = now - pumpIntervalNs;
+
+    static bool exitHookSet = false;
+    if (!exitHookSet) {
+        std::atexit(closeAtExit);
+        exitHookSet = true;
+    }
+    openHost = h;
+    return true;
+}
+
+void closeSdlHost(Machine& m) {
+    if (m.host == nullptr || m.backend != &sdlBackend) return;
+    SdlHost* h = &hostOf(m);
+    if (openHost == h) openHost = nullptr;
+    shutDown(h);
+    delete h;
+    m.host = nullptr;
+    m.backend = &headlessBackend;
+}
+
+}  // namespace zeb

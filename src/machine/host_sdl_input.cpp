@@ -1,0 +1,311 @@
+// The player's devices: typed characters become code page 437 bytes, the
+// keys without a character become NUL plus their PC scan code, and a gamepad
+// or joystick becomes the analogue stick of the PC, read on its 0-255 scale.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "machine/host_sdl_parts.h"
+#include "machine/input.h"
+#include "machine/machine.h"
+
+namespace zeb {
+
+namespace {
+
+// Code page 437 from 128 to 255, as Unicode code points.
+constexpr std::uint16_t cp437High[128] = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,  // 80
+    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,  // 90
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,  // A0
+    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,  // B0
+    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,  // C0
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,  // D0
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,  // E0
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
+    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,  // F0
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
+};
+
+// The byte of a typed character, or -1 when code page 437 has none.
+int cp437Byte(std::uint32_t codePoint) {
+    if (codePoint >= 32 && codePoint <= 126) return static_cast<int>(codePoint);
+    for (int i = 0; i < 128; ++i) {
+        if (cp437High[i] == codePoint) return 128 + i;
+    }
+    return -1;
+}
+
+// Next code point of UTF-8 text; advances p. Malformed bytes give 0xFFFD.
+std::uint32_t nextCodePoint(const unsigned char*& p) {
+    const unsigned char lead = *p++;
+    int more = 0;
+    std::uint32_t cp = 0;
+    if (lead < 0x80) return lead;
+    if ((lead & 0xE0) == 0xC0) {
+        more = 1;
+        cp = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        more = 2;
+        cp = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        more = 3;
+        cp = lead & 0x07;
+    } else {
+        return 0xFFFD;
+    }
+    for (; more > 0; --more) {
+        if ((*p & 0xC0) != 0x80) return 0xFFFD;
+        cp = (cp << 6) | (*p++ & 0x3F);
+    }
+    return cp;
+}
+
+// Scan codes of the keys that have no character, as the PC's BIOS gives them.
+int extendedCode(SDL_Keycode sym) {
+    switch (sym) {
+        case SDLK_UP: return 72;
+        case SDLK_DOWN: return 80;
+        case SDLK_LEFT: return 75;
+        case SDLK_RIGHT: return 77;
+        case SDLK_HOME: return 71;
+        case SDLK_END: return 79;
+        case SDLK_PAGEUP: return 73;
+        case SDLK_PAGEDOWN: return 81;
+        case SDLK_INSERT: return 82;
+        case SDLK_DELETE: return 83;
+        default: break;
+    }
+    if (sym >= SDLK_F1 && sym <= SDLK_F10) return 59 + (sym - SDLK_F1);
+    return 0;
+}
+
+// The keypad with NumLock off is the cursor block of the PC.
+int keypadCode(SDL_Scancode sc) {
+    switch (sc) {
+        case SDL_SCANCODE_KP_7: return 71;
+        case SDL_SCANCODE_KP_8: return 72;
+        case SDL_SCANCODE_KP_9: return 73;
+        case SDL_SCANCODE_KP_4: return 75;
+        case SDL_SCANCODE_KP_6: return 77;
+        case SDL_SCANCODE_KP_1: return 79;
+        case SDL_SCANCODE_KP_2: return 80;
+        case SDL_SCANCODE_KP_3: return 81;
+        case SDL_SCANCODE_KP_0: return 82;
+        case SDL_SCANCODE_KP_PERIOD: return 83;
+        default: return 0;
+    }
+}
+
+bool isModifier(SDL_Keycode sym) {
+    switch (sym) {
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT:
+        case SDLK_LCTRL:
+        case SDLK_RCTRL:
+        case SDLK_LALT:
+        case SDLK_RALT:
+        case SDLK_LGUI:
+        case SDLK_RGUI:
+        case SDLK_MODE:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// A stick axis (-32768 to 32767) on the PC's scale: centred reads 70, the
+// inner 40% of the travel stays inside 20-120, full travel reads 0 or 255.
+int axisReading(int raw) {
+    const double v = std::clamp(raw / 32767.0, -1.0, 1.0);
+    constexpr double inner = 0.4;
+    double r;
+    if (v < -inner) {
+        r = 20.0 + (v + inner) / (1.0 - inner) * 20.0;
+    } else if (v > inner) {
+        r = 120.0 + (v - inner) / (1.0 - inner) * 135.0;
+    } else {
+        r = 70.0 + v * (50.0 / inner);
+    }
+    return std::clamp(static_cast<int>(std::lround(r)), 0, 255);
+}
+
+}  // namespace
+
+struct SdlInput {
+    SDL_GameController* controller = nullptr;
+    SDL_Joystick* joystick = nullptr;  // a stick that is not a known game controller
+    SDL_JoystickID id = -1;
+    bool swallowText = false;
+};
+
+namespace {
+
+void openDevice(SdlInput* in, int index) {
+    if (in->controller != nullptr || in->joystick != nullptr) return;
+    if (SDL_IsGameController(index)) {
+        in->controller = SDL_GameControllerOpen(index);
+        if (in->controller != nullptr) {
+            in->id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(in->controller));
+        }
+        return;
+    }
+    in->joystick = SDL_JoystickOpen(index);
+    if (in->joystick != nullptr) in->id = SDL_JoystickInstanceID(in->joystick);
+}
+
+void closeDevice(SdlInput* in) {
+    if (in->controller != nullptr) SDL_GameControllerClose(in->controller);
+    if (in->joystick != nullptr) SDL_JoystickClose(in->joystick);
+    in->controller = nullptr;
+    in->joystick = nullptr;
+    in->id = -1;
+}
+
+void openFirstDevice(SdlInput* in) {
+    for (int i = 0; i < SDL_NumJoysticks() && in->id < 0; ++i) openDevice(in, i);
+}
+
+void push(Machine& m, int code) {
+    const char c = static_cast<char>(code);
+    pushKey(m.input, &c, 1);
+}
+
+void pushExtended(Machine& m, int scanCode) {
+    const char bytes[2] = {0, static_cast<char>(scanCode)};
+    pushKey(m.input, bytes, 2);
+}
+
+void typeText(Machine& m, const char* text) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    while (*p != 0) {
+        const int b = cp437Byte(nextCodePoint(p));
+        if (b >= 0) push(m, b);
+    }
+}
+
+void pressKey(Machine& m, const SDL_Keysym& k) {
+    const bool ctrl = (k.mod & KMOD_CTRL) != 0;
+    const bool alt = (k.mod & KMOD_ALT) != 0;
+    switch (k.sym) {
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: push(m, 13); return;
+        case SDLK_BACKSPACE: push(m, 8); return;
+        case SDLK_ESCAPE: push(m, 27); return;
+        case SDLK_TAB:
+            // Shift+Tab is the back-tab key of the PC, NUL and 15.
+            if ((k.mod & KMOD_SHIFT) != 0) pushExtended(m, 15);
+            else push(m, 9);
+            return;
+        default: break;
+    }
+    if (const int code = extendedCode(k.sym); code != 0) {
+        pushExtended(m, code);
+        return;
+    }
+    if ((k.mod & KMOD_NUM) == 0) {
+        if (const int code = keypadCode(k.scancode); code != 0) {
+            pushExtended(m, code);
+            return;
+        }
+    }
+    // Ctrl with a letter types its control code, as on the PC; the window
+    // system gives no text for it.
+    if (ctrl && !alt && k.sym >= SDLK_a && k.sym <= SDLK_z) push(m, k.sym - SDLK_a + 1);
+}
+
+}  // namespace
+
+SdlInput* openInput() {
+    SdlInput* in = new SdlInput;
+    SDL_StartTextInput();
+    if (SDL_WasInit(SDL_INIT_JOYSTICK) != 0) openFirstDevice(in);
+    return in;
+}
+
+void closeInput(SdlInput* in) {
+    if (in == nullptr) return;
+    closeDevice(in);
+    delete in;
+}
+
+void inputHandleEvent(SdlInput* in, Machine& m, const SDL_Event& e) {
+    // Under --script all keys and stick readings come from the script.
+    const bool fromDevices = !m.input.scripted;
+    switch (e.type) {
+        case SDL_TEXTINPUT:
+            if (!in->swallowText && fromDevices) typeText(m, e.text.text);
+            return;
+        case SDL_KEYDOWN:
+            in->swallowText = false;
+            if (fromDevices) pressKey(m, e.key.keysym);
+            return;
+        case SDL_JOYDEVICEADDED:
+            openDevice(in, e.jdevice.which);
+            return;
+        case SDL_JOYDEVICEREMOVED:
+            if (e.jdevice.which == in->id) {
+                closeDevice(in);
+                // A stick that is gone keeps its last position, as an axis
+                // that cannot be measured does; its button is let go.
+                m.input.liveButton = false;
+                openFirstDevice(in);
+            }
+            return;
+        default:
+            return;
+    }
+}
+
+void inputSampleStick(SdlInput* in, Machine& m) {
+    if (in->controller != nullptr) {
+        SDL_GameController* c = in->controller;
+        int x = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX);
+        int y = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY);
+        // The D-pad pushes the stick all the way.
+        if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_LEFT)) x = -32768;
+        if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) x = 32767;
+        if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_UP)) y = -32768;
+        if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_DOWN)) y = 32767;
+        m.input.liveX = axisReading(x);
+        m.input.liveY = axisReading(y);
+        m.input.liveButton = SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_A) != 0;
+        return;
+    }
+    if (in->joystick != nullptr) {
+        SDL_Joystick* j = in->joystick;
+        const int axes = SDL_JoystickNumAxes(j);
+        if (axes > 0) m.input.liveX = axisReading(SDL_JoystickGetAxis(j, 0));
+        if (axes > 1) m.input.liveY = axisReading(SDL_JoystickGetAxis(j, 1));
+        if (SDL_JoystickNumButtons(j) > 0) m.input.liveButton = SDL_JoystickGetButton(j, 0) != 0;
+    }
+}
+
+void inputSwallowTextOfLastKey(SdlInput* in) { in->swallowText = true; }
+
+bool isPauseKey(const SDL_Event& e) {
+    if (e.type != SDL_KEYDOWN || e.key.repeat != 0) return false;
+    const SDL_Keysym& k = e.key.keysym;
+    return k.sym == SDLK_PAUSE || (k.sym == SDLK_NUMLOCKCLEAR && (k.mod & KMOD_CTRL) != 0);
+}
+
+bool isFullscreenKey(const SDL_Event& e) {
+    if (e.type != SDL_KEYDOWN) return false;
+    const SDL_Keysym& k = e.key.keysym;
+    if (k.sym == SDLK_F11) return true;
+    return (k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER) && (k.mod & KMOD_ALT) != 0;
+}
+
+bool endsPause(const SDL_Event& e) {
+    return e.type == SDL_KEYDOWN && e.key.repeat == 0 && !isModifier(e.key.keysym.sym);
+}
+
+}  // namespace zeb

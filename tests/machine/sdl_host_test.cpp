@@ -1,0 +1,342 @@
+// The window end to end: the real program runs in a window on a virtual X
+// server, the window is photographed while the run is held on a picture that
+// does not change, and the photograph must show exactly the colours of the
+// screen dump written at the stop, blown up to the window.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+#include "machine/surface.h"
+#include "support/run_zeb.h"
+
+namespace {
+
+using zebtest::runZeb;
+using zebtest::ZebRun;
+
+// The picture is the same between these two clock times (checked headless
+// first); the window is photographed in between, and the run stops at the later.
+constexpr int steadyFrom = 1000;
+constexpr int stopAt = 4000;
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void writeFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+bool haveTool(const char* name) {
+    const std::string cmd = std::string("command -v ") + name + " >/dev/null 2>&1";
+    return std::system(cmd.c_str()) == 0;
+}
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> rgb;  // 0xRRGGBB, row by row
+    std::uint32_t at(int x, int y) const {
+        return rgb[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)];
+    }
+};
+
+std::uint32_t bigEndian32(const std::string& d, std::size_t at) {
+    return (static_cast<std::uint32_t>(static_cast<unsigned char>(d[at])) << 24) |
+           (static_cast<std::uint32_t>(static_cast<unsigned char>(d[at + 1])) << 16) |
+           (static_cast<std::uint32_t>(static_cast<unsigned char>(d[at + 2])) << 8) |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(d[at + 3]));
+}
+
+int lowBit(std::uint32_t mask) {
+    int shift = 0;
+    while (mask != 0 && (mask & 1u) == 0) {
+        mask >>= 1;
+        ++shift;
+    }
+    return shift;
+}
+
+// An X window dump (xwd) of a true-colour window: a big-endian header, the
+// colour map, then the pixels in the byte order the header names.
+bool readXwd(const std::string& d, Image& img, std::string& why) {
+    if (d.size() < 100) {
+        why = "file too short";
+        return false;
+    }
+    const std::uint32_t headerSize = bigEndian32(d, 0);
+    const std::uint32_t version = bigEndian32(d, 4);
+    const std::uint32_t format = bigEndian32(d, 8);
+    const int width = static_cast<int>(bigEndian32(d, 16));
+    const int height = static_cast<int>(bigEndian32(d, 20));
+    const std::uint32_t byteOrder = bigEndian32(d, 28);
+    const std::uint32_t bitsPerPixel = bigEndian32(d, 44);
+    const std::uint32_t bytesPerLine = bigEndian32(d, 48);
+    const std::uint32_t redMask = bigEndian32(d, 56);
+    const std::uint32_t greenMask = bigEndian32(d, 60);
+    const std::uint32_t blueMask = bigEndian32(d, 64);
+    const std::uint32_t colours = bigEndian32(d, 76);
+    if (version != 7 || format != 2 || (bitsPerPixel != 32 && bitsPerPixel != 24)) {
+        why = "not a 24/32-bit ZPixmap dump";
+        return false;
+    }
+    const std::size_t data = headerSize + static_cast<std::size_t>(colours) * 12;
+    if (d.size() < data + static_cast<std::size_t>(bytesPerLine) * height) {
+        why = "pixel data cut short";
+        return false;
+    }
+    img.width = width;
+    img.height = height;
+    img.rgb.assign(static_cast<std::size_t>(width) * height, 0);
+    const int bytes = static_cast<int>(bitsPerPixel / 8);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::size_t p = data + static_cast<std::size_t>(y) * bytesPerLine +
+                                  static_cast<std::size_t>(x) * bytes;
+            std::uint32_t v = 0;
+            for (int b = 0; b < bytes; ++b) {
+                const auto byte = static_cast<std::uint32_t>(static_cast<unsigned char>(d[p + b]));
+                v |= byteOrder == 0 ? byte << (8 * b) : byte << (8 * (bytes - 1 - b));
+            }
+            const std::uint32_t r = (v & redMask) >> lowBit(redMask);
+            const std::uint32_t g = (v & greenMask) >> lowBit(greenMask);
+            const std::uint32_t bl = (v & blueMask) >> lowBit(blueMask);
+            img.rgb[static_cast<std::size_t>(y) * width + x] = (r << 16) | (g << 8) | bl;
+        }
+    }
+    return true;
+}
+
+// What the window must show: the surface at its own resolution (320x200
+// pixels, or the 640x400 text page), in display colours.
+struct Expected {
+    Image picture;
+    // The blinking cursor's cell may be lit or not in the photograph.
+    int skipX0 = 0, skipY0 = 0, skipX1 = -1, skipY1 = -1;
+};
+
+Expected expectedPicture(const ZebRun& r) {
+    Expected e;
+    if (r.pixels.size() == 64000) {
+        zeb::Surface s;
+        s.background = static_cast<int>(r.number("background"));
+        s.palette = static_cast<int>(r.number("palette"));
+        s.bright = r.number("bright") != 0;
+        e.picture.width = 320;
+        e.picture.height = 200;
+        e.picture.rgb.resize(64000);
+        for (std::size_t i = 0; i < 64000; ++i) e.picture.rgb[i] = zeb::displayedColour(s, r.pixels[i]);
+        return e;
+    }
+    e.picture.width = 640;
+    e.picture.height = 400;
+    e.picture.rgb.assign(640 * 400, 0);
+    for (int row = 0; row < 25 && row < static_cast<int>(r.textRows.size()); ++row) {
+        const std::string& line = r.textRows[static_cast<std::size_t>(row)];
+        for (int col = 0; col < 80 && col < static_cast<int>(line.size()); ++col) {
+            const std::uint8_t* glyph = zeb::glyph8x16(static_cast<std::uint8_t>(line[col]));
+            for (int gy = 0; gy < 16; ++gy) {
+                for (int gx = 0; gx < 8; ++gx) {
+                    if (((glyph[gy] >> (7 - gx)) & 1) != 0) {
+                        e.picture.rgb[static_cast<std::size_t>(row * 16 + gy) * 640 + col * 8 + gx] =
+                            0xAAAAAA;
+                    }
+                }
+            }
+        }
+    }
+    const int row = static_cast<int>(r.number("cursorRow")) - 1;
+    const int col = static_cast<int>(r.number("cursorColumn")) - 1;
+    e.skipX0 = col * 8;
+    e.skipX1 = col * 8 + 7;
+    e.skipY0 = row * 16;
+    e.skipY1 = row * 16 + 15;
+    return e;
+}
+
+bool samePicture(const ZebRun& a, const ZebRun& b) {
+    return a.pixels == b.pixels && a.textRows == b.textRows &&
+           a.state.at("background") == b.state.at("background") &&
+           a.state.at("palette") == b.state.at("palette") &&
+           a.state.at("bright") == b.state.at("bright");
+}
+
+bool near(std::uint32_t a, std::uint32_t b, int tolerance) {
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const int ca = static_cast<int>((a >> shift) & 0xFF);
+        const int cb = static_cast<int>((b >> shift) & 0xFF);
+        if (ca - cb > tolerance || cb - ca > tolerance) return false;
+    }
+    return true;
+}
+
+std::string hex(std::uint32_t c) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%06X", static_cast<unsigned>(c));
+    return buf;
+}
+
+struct WindowRun {
+    int status = -1;
+    bool captured = false;
+    Image capture;
+    std::string screenDump;
+    std::string errors;
+};
+
+// Runs zeb in a window on a fresh virtual X server and photographs the
+// window every quarter second; the last photograph taken while the window
+// was still there is kept.
+WindowRun runInWindow(const std::string& script, const std::vector<std::string>& args) {
+    WindowRun w;
+    const std::string dir = zebtest::makeTempDir();
+    writeFile(dir + "/input.zs", script);
+    std::string zeb = "'" + zebtest::zebBinary() + "' --script input.zs --stop-at " +
+                      std::to_string(stopAt) + " --dump-screen screen.win";
+    for (const auto& a : args) zeb += " '" + a + "'";
+    writeFile(dir + "/photograph.sh",
+              "cd \"$1\" || exit 99\n" + zeb + " >stdout.txt 2>stderr.txt &\n"
+              "pid=$!\n"
+              "n=0\n"
+              "while kill -0 $pid 2>/dev/null && [ $n -lt 200 ]; do\n"
+              "  sleep 0.25\n"
+              "  xwd -silent -name Zeb -out try.xwd 2>/dev/null && mv try.xwd last.xwd\n"
+              "  n=$((n+1))\n"
+              "done\n"
+              "wait $pid\n"
+              "echo $? >status.txt\n");
+    const std::string cmd = "SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x1024x24' sh '" +
+                            dir + "/photograph.sh' '" + dir + "' >/dev/null 2>&1";
+    std::system(cmd.c_str());
+    const std::string status = readFile(dir + "/status.txt");
+    w.status = status.empty() ? -1 : std::atoi(status.c_str());
+    w.errors = readFile(dir + "/stderr.txt");
+    w.screenDump = readFile(dir + "/screen.win");
+    const std::string xwd = readFile(dir + "/last.xwd");
+    std::string why;
+    w.captured = !xwd.empty() && readXwd(xwd, w.capture, why);
+    if (!xwd.empty() && !w.captured) ADD_FAILURE() << "unreadable window photograph: " << why;
+    return w;
+}
+
+struct WindowCase {
+    const char* name;
+    const char* script;
+    bool squarePixels;
+};
+
+void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.name; }
+
+class SdlWindow : public ::testing::TestWithParam<WindowCase> {};
+
+// The whole window against the picture: exact colours wherever the picture
+// is a whole multiple of the surface; where the 4:3 stretch blends rows,
+// only the centres of game pixels whose neighbours share their colour; black
+// outside the picture.
+TEST_P(SdlWindow, WindowShowsTheDumpedPictureInItsColours) {
+    const WindowCase& c = GetParam();
+    if (!haveTool("xvfb-run") || !haveTool("xwd")) GTEST_SKIP() << "xvfb-run or xwd missing";
+
+    const ZebRun early = runZeb(c.script, {"--stop-at", std::to_string(steadyFrom)});
+    const ZebRun late = runZeb(c.script, {"--stop-at", std::to_string(stopAt)});
+    ASSERT_EQ(late.status, 0) << late.errors;
+    if (!samePicture(early, late)) {
+        GTEST_SKIP() << "the picture still changes between clock " << steadyFrom << " and "
+                     << stopAt << "; nothing steady to photograph";
+    }
+
+    const WindowRun w = runInWindow(
+        c.script, {"--scale", "2", "--aspect", c.squarePixels ? "square" : "4:3"});
+    ASSERT_EQ(w.status, 0) << w.errors;
+    // Headless or in a window, the same inputs give the same screen.
+    EXPECT_EQ(w.screenDump, readFile(late.dir + "/screen.pgm"));
+    ASSERT_TRUE(w.captured) << "the window was never photographed";
+    ASSERT_EQ(w.capture.width, 640);
+    ASSERT_EQ(w.capture.height, c.squarePixels ? 400 : 480);
+
+    const Expected e = expectedPicture(late);
+    const Image& src = e.picture;
+    const Image& cap = w.capture;
+    // The letterboxed rectangle of the picture.
+    int destW = cap.width;
+    int destH = cap.height;
+    const int aspectW = c.squarePixels ? src.width : 4;
+    const int aspectH = c.squarePixels ? src.height : 3;
+    if (cap.width * aspectH > cap.height * aspectW) destW = cap.height * aspectW / aspectH;
+    else destH = cap.width * aspectH / aspectW;
+    const int destX = (cap.width - destW) / 2;
+    const int destY = (cap.height - destH) / 2;
+    const bool wholeMultiple = destW % src.width == 0 && destH % src.height == 0 &&
+                               destW / src.width == destH / src.height;
+
+    int checked = 0;
+    int wrong = 0;
+    std::string firstWrong;
+    const auto check = [&](int cx, int cy, std::uint32_t want, int tolerance) {
+        ++checked;
+        const std::uint32_t got = cap.at(cx, cy);
+        if (near(got, want, tolerance)) return;
+        if (++wrong <= 5) {
+            firstWrong += " (" + std::to_string(cx) + "," + std::to_string(cy) + ") " + hex(got) +
+                          " not " + hex(want) + ";";
+        }
+    };
+    for (int sy = 0; sy < src.height; ++sy) {
+        for (int sx = 0; sx < src.width; ++sx) {
+            if (sx >= e.skipX0 && sx <= e.skipX1 && sy >= e.skipY0 && sy <= e.skipY1) continue;
+            const std::uint32_t want = src.at(sx, sy);
+            if (wholeMultiple) {
+                const int k = destW / src.width;
+                for (int dy = 0; dy < k; ++dy) {
+                    for (int dx = 0; dx < k; ++dx) check(destX + sx * k + dx, destY + sy * k + dy, want, 0);
+                }
+                continue;
+            }
+            bool even = true;
+            for (int ny = sy - 1; ny <= sy + 1 && even; ++ny) {
+                for (int nx = sx - 1; nx <= sx + 1 && even; ++nx) {
+                    if (nx >= 0 && ny >= 0 && nx < src.width && ny < src.height) {
+                        even = src.at(nx, ny) == want;
+                    }
+                }
+            }
+            if (!even) continue;
+            const int cx = destX + (2 * sx + 1) * destW / (2 * src.width);
+            const int cy = destY + (2 * sy + 1) * destH / (2 * src.height);
+            check(cx, cy, want, 3);
+        }
+    }
+    for (int y = 0; y < cap.height; ++y) {
+        for (int x = 0; x < cap.width; ++x) {
+            if (x < destX || y < destY || x >= destX + destW || y >= destY + destH) {
+                check(x, y, 0, 0);
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0) << wrong << " of " << checked << " window pixels wrong:" << firstWrong;
+    // Enough of the picture was compared for the match to mean something.
+    EXPECT_GT(checked, src.width * src.height / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HeldPictures, SdlWindow,
+    ::testing::Values(
+        // The start-up's first page, held for reading.
+        WindowCase{"startUpSquarePixels", "", true},
+        // One key passes the start-up pages; the menu then waits for more.
+        WindowCase{"afterOneKeySquarePixels", "0 key x\n", true},
+        WindowCase{"afterOneKeyStretchedTo4by3", "0 key x\n", false}),
+    [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

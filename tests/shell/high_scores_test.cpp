@@ -1,0 +1,439 @@
+// The high-score table: loading HS.DAT at start-up, the check at game over,
+// the name entry, the safe save and the view; in-process in a directory of
+// its own, and end to end through the real program.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "machine/machine.h"
+#include "shell/high_score_disk.h"
+#include "shell/high_score_file.h"
+#include "shell/shell.h"
+#include "support/run_zeb.h"
+#include "support/screen_text.h"
+#include "world/game_state.h"
+
+namespace {
+
+using namespace zeb;
+using namespace std::string_literals;
+using zebtest::screenText;
+
+const std::string defaultFile =
+    "ZEB\r\n 10000 \r\nZEB\r\n 8000 \r\nZEB\r\n 6000 \r\nZEB\r\n 5000 \r\nZEB\r\n 2000 \r\n\x1a"s;
+
+std::string readWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void writeWholeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+bool exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+
+// In the child of a death test or of a run: without root's powers, so that
+// a directory without write permission refuses writes.
+void becomeUnprivileged() {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(98);
+}
+
+// A run that reaches endRun where it should not fails loudly instead of
+// ending the test program quietly.
+void unexpectedEnd(Machine&, int status) {
+    std::fprintf(stderr, "unexpected end of the run, status %d\n", status);
+    std::_Exit(99);
+}
+
+class HighScores : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char here[4096];
+        ASSERT_NE(::getcwd(here, sizeof here), nullptr);
+        oldDir = here;
+        dir = zebtest::makeTempDir();
+        ASSERT_EQ(::chdir(dir.c_str()), 0);
+        g = std::make_unique<GameState>();
+        m = std::make_unique<Machine>();
+        setScreenMode(m->screen, ScreenMode::graphicsMode);
+        m->onEnd = unexpectedEnd;
+        m->stopAtUs = 100000000;  // a name entry that never ends stops here
+    }
+    void TearDown() override {
+        ::chmod(dir.c_str(), 0700);
+        EXPECT_EQ(::chdir(oldDir.c_str()), 0);
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+
+    void setTable(const std::vector<std::pair<std::string, float>>& entries) {
+        for (int p = 1; p <= 5; ++p) {
+            g->hiName[p] = entries[p - 1].first;
+            g->hiScore[p] = entries[p - 1].second;
+        }
+    }
+
+    void typeKeys(const std::vector<std::string>& keys) {
+        for (const std::string& k : keys) pushKey(m->input, k.data(), static_cast<int>(k.size()));
+    }
+
+    std::string oldDir;
+    std::string dir;
+    std::unique_ptr<GameState> g;
+    std::unique_ptr<Machine> m;
+};
+
+TEST_F(HighScores, FirstRunWritesTheDefaultFile) {
+    loadHighScores(*g, *m);
+    EXPECT_EQ(readWholeFile("HS.DAT"), defaultFile);
+    EXPECT_FALSE(exists("HS.DAT.new"));
+    const float scores[6] = {0, 10000, 8000, 6000, 5000, 2000};
+    for (int p = 1; p <= 5; ++p) {
+        EXPECT_EQ(g->hiName[p], "ZEB");
+        EXPECT_EQ(g->hiScore[p], scores[p]);
+    }
+}
+
+TEST_F(HighScores, AGoodFileIsReadAndLeftAlone) {
+    const std::string file = "ANN\r\n 900 \r\nBOB\r\n 800 \r\n\r\n 700 \r\nDAN\r\n 600 \r\n"
+                             "EVE\r\n 500 \r\n\x1a" + std::string(50, '\x1a');
+    writeWholeFile("HS.DAT", file);
+    loadHighScores(*g, *m);
+    EXPECT_EQ(g->hiName[1], "ANN");
+    EXPECT_EQ(g->hiName[3], "");
+    EXPECT_EQ(g->hiScore[5], 500);
+    EXPECT_EQ(readWholeFile("HS.DAT"), file);
+}
+
+TEST_F(HighScores, AFileThatCannotGiveTenItemsIsReplacedByTheDefaults) {
+    const struct {
+        const char* what;
+        std::string file;
+    } cases[] = {
+        {"last score missing", "A\r\n1\r\nB\r\n2\r\nC\r\n3\r\nD\r\n4\r\nE\r\n\x1a"},
+        {"empty", ""},
+        {"only the end mark", "\x1a"},
+        {"unclosed quote", "\"A\r\n1\r\nB\r\n2\r\nC\r\n3\r\nD\r\n4\r\nE\r\n5\r\n"},
+        {"10 MB without a delimiter or end mark", std::string(10 << 20, 'A')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeWholeFile("HS.DAT", c.file);
+        loadHighScores(*g, *m);
+        EXPECT_EQ(readWholeFile("HS.DAT"), defaultFile);
+        EXPECT_EQ(g->hiName[2], "ZEB");
+        EXPECT_EQ(g->hiScore[2], 8000);
+    }
+}
+
+TEST_F(HighScores, AHugeFileIsReadOnlyAsFarAsNeeded) {
+    const std::string file = "A\r\n1\r\nB\r\n2\r\nC\r\n3\r\nD\r\n4\r\nE\r\n5\r\n";
+    std::string big = file + std::string(10 << 20, 'x');
+    writeWholeFile("HS.DAT", big);
+    std::string data;
+    ASSERT_EQ(readHighScoreFile("HS.DAT", data), 0);
+    EXPECT_LE(data.size(), highScoreReadLimit);
+    loadHighScores(*g, *m);
+    EXPECT_EQ(g->hiName[5], "E");
+    EXPECT_EQ(g->hiScore[5], 5);
+    EXPECT_EQ(std::filesystem::file_size("HS.DAT"), big.size()) << "a readable file is not rewritten";
+}
+
+TEST_F(HighScores, OnlyAScoreAboveAnEntryEntersTheTable) {
+    const struct {
+        float score;
+        int position;  // 0: back to the menu
+    } cases[] = {{8000, 3}, {8001, 2}, {10001, 1}, {2000, 0}, {2001, 5}, {0, 0}};
+    setTable({{"ZEB", 10000}, {"ZEB", 8000}, {"ZEB", 6000}, {"ZEB", 5000}, {"ZEB", 2000}});
+    for (const auto& c : cases) {
+        g->score = c.score;
+        const Step s = checkHighScore(*g, *m, 0);
+        if (c.position == 0) {
+            EXPECT_EQ(s.run, &mainMenu) << c.score;
+        } else {
+            EXPECT_EQ(s.run, &enterName) << c.score;
+            EXPECT_EQ(s.arg, c.position) << c.score;
+        }
+    }
+}
+
+TEST_F(HighScores, NameEntryKeys) {
+    const std::string ext = "\0H"s;  // an arrow key: NUL and its scan code
+    const struct {
+        const char* what;
+        std::vector<std::string> keys;
+        std::string name;
+        bool keyLeftOver;
+    } cases[] = {
+        {"ten keys end the entry", {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K"},
+         "ABCDEFGHIJ", true},
+        {"Enter first stores an empty name", {"\r"}, "", false},
+        {"comma, quote, line feed and end mark are refused",
+         {"A", ",", "\"", "\n", "\x1a", "\0\r"s, "B", "\r"}, "AB", false},
+        {"Backspace with nothing typed does nothing", {"\b", "\b", "X", "\r"}, "X", false},
+        {"Backspace blanks the last character", {"A", "B", "\b", "C", "\r"}, "AC", false},
+        {"an extended key counts as one and Backspace takes only its last character",
+         {ext, "\b", "\r"}, "\0"s, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        setTable({{"ZEB", 10000}, {"ZEB", 8000}, {"ZEB", 6000}, {"ZEB", 5000}, {"ZEB", 2000}});
+        g->score = 9000;
+        m->input.count = 0;
+        typeKeys(c.keys);
+        const Step s = enterName(*g, *m, 2);
+        EXPECT_EQ(s.run, &showHighScores);
+        EXPECT_STREQ(g->screen, "nameEntry");
+        EXPECT_EQ(g->hiName[2], c.name);
+        EXPECT_EQ(g->hiScore[2], 9000);
+        EXPECT_EQ(keyWaiting(*m), c.keyLeftOver);
+        EXPECT_EQ(readWholeFile("HS.DAT"), formatHighScores([&] {
+                      HighScoreTable t;
+                      for (int p = 1; p <= 5; ++p) {
+                          t.name[p] = g->hiName[p];
+                          t.score[p] = g->hiScore[p];
+                      }
+                      return t;
+                  }()));
+    }
+}
+
+// What the name entry shows while the player types.
+TEST_F(HighScores, NameEntryScreen) {
+    typeKeys({"A", ",", "B", "\b"});
+    // No Enter yet: the entry waits, yielding, until the stop time.
+    m->stopAtUs = 50 * usPerCount;
+    m->onEnd = nullptr;
+    EXPECT_EXIT(
+        {
+            m->onEnd = [](Machine& mm, int) {
+                const bool ok = screenText(mm.screen, 10, 12, 13) == "High Score !!" &&
+                                screenText(mm.screen, 15, 12, 11) == " # 4  - A  " &&
+                                cursorColumn(mm.screen) == 21;
+                std::_Exit(ok ? 7 : 8);
+            };
+            enterName(*g, *m, 4);
+        },
+        ::testing::ExitedWithCode(7), "");
+}
+
+TEST_F(HighScores, ANewEntryShiftsTheTableAndDropsTheFifth) {
+    setTable({{"P1", 500}, {"P2", 400}, {"P3", 300}, {"P4", 200}, {"P5", 100}});
+    g->score = 1000;
+    typeKeys({"N", "\r"});
+    enterName(*g, *m, 1);
+    const char* names[7] = {"", "N", "P1", "P2", "P3", "P4", "P5"};
+    const float scores[7] = {0, 1000, 500, 400, 300, 200, 100};
+    for (int p = 1; p <= 6; ++p) {
+        EXPECT_EQ(g->hiName[p], names[p]) << p;
+        EXPECT_EQ(g->hiScore[p], scores[p]) << p;
+    }
+    EXPECT_EQ(readWholeFile("HS.DAT"),
+              "N\r\n 1000 \r\nP1\r\n 500 \r\nP2\r\n 400 \r\nP3\r\n 300 \r\nP4\r\n 200 \r\n\x1a");
+    EXPECT_FALSE(exists("HS.DAT.new"));
+}
+
+TEST_F(HighScores, SavedNamesReadBackAtTheNextStart) {
+    setTable({{"ZEB", 10000}, {"ZEB", 8000}, {"ZEB", 6000}, {"ZEB", 5000}, {"ZEB", 2000}});
+    g->score = 9000;
+    typeKeys({" ", " ", "A", "B", "\r"});
+    enterName(*g, *m, 2);
+    g->score = 8500;
+    typeKeys({"\r"});
+    enterName(*g, *m, 3);
+    auto next = std::make_unique<GameState>();
+    loadHighScores(*next, *m);
+    EXPECT_EQ(next->hiName[2], "AB") << "leading blanks are dropped by the reader";
+    EXPECT_EQ(next->hiName[3], "") << "an empty name is an empty line";
+    EXPECT_EQ(next->hiScore[3], 8500);
+    EXPECT_EQ(next->hiName[4], "ZEB");
+    EXPECT_EQ(next->hiScore[4], 8000);
+}
+
+TEST_F(HighScores, TheView) {
+    setTable({{"ZEB", 10000}, {"ABCDEFGHIJKL", 8000}, {"", 6000}, {"Q", -5}, {"W", 1e9f}});
+    const Step s = showHighScores(*g, *m, 0);
+    EXPECT_EQ(s.run, &mainMenu);
+    EXPECT_STREQ(g->screen, "highScores");
+    EXPECT_EQ(screenText(m->screen, 5, 14, 11), "High Scores");
+    EXPECT_EQ(screenText(m->screen, 8, 8, 20), "ZEB        -   10000");
+    EXPECT_EQ(screenText(m->screen, 9, 8, 20), "ABCDEFGHIJ -    8000");
+    EXPECT_EQ(screenText(m->screen, 10, 8, 20), "           -    6000");
+    EXPECT_EQ(screenText(m->screen, 11, 8, 20), "Q          -      -5");
+    EXPECT_EQ(screenText(m->screen, 12, 8, 13), "W          - ");
+}
+
+TEST_F(HighScores, AFailedSaveKeepsTheOldFileAndEndsTheProgram) {
+    writeWholeFile("HS.DAT", defaultFile);
+    ::chmod("HS.DAT", 0644);
+    ASSERT_EQ(::chmod(dir.c_str(), 0555), 0);
+    setTable({{"NEW", 99999}, {"ZEB", 10000}, {"ZEB", 8000}, {"ZEB", 6000}, {"ZEB", 5000}});
+    m->onEnd = nullptr;
+    EXPECT_EXIT(
+        {
+            becomeUnprivileged();
+            saveHighScores(*g, *m);
+        },
+        ::testing::ExitedWithCode(1), "cannot write HS.DAT: Permission denied");
+    EXPECT_EQ(readWholeFile("HS.DAT"), defaultFile);
+    EXPECT_FALSE(exists("HS.DAT.new"));
+}
+
+TEST_F(HighScores, AFileThatCannotBeCreatedOrReadEndsTheStart) {
+    ASSERT_EQ(::chmod(dir.c_str(), 0555), 0);
+    m->onEnd = nullptr;
+    EXPECT_EXIT(
+        {
+            becomeUnprivileged();
+            loadHighScores(*g, *m);
+        },
+        ::testing::ExitedWithCode(1), "cannot create HS.DAT: Permission denied");
+    EXPECT_FALSE(exists("HS.DAT"));
+
+    ::chmod(dir.c_str(), 0755);
+    writeWholeFile("HS.DAT", defaultFile);
+    ::chmod("HS.DAT", 0);
+    EXPECT_EXIT(
+        {
+            becomeUnprivileged();
+            loadHighScores(*g, *m);
+        },
+        ::testing::ExitedWithCode(1), "cannot read HS.DAT: Permission denied");
+}
+
+// A crash can leave the temporary file behind; the next save replaces it.
+TEST_F(HighScores, ALeftOverTemporaryFileDoesNotStopTheSave) {
+    writeWholeFile("HS.DAT.new", "half a table");
+    setTable({{"ZEB", 10000}, {"ZEB", 8000}, {"ZEB", 6000}, {"ZEB", 5000}, {"ZEB", 2000}});
+    saveHighScores(*g, *m);
+    EXPECT_EQ(readWholeFile("HS.DAT"), defaultFile);
+    EXPECT_FALSE(exists("HS.DAT.new"));
+}
+
+// ---- End to end, through the real program ----
+
+// Room 1 under keyboard control with Zeb standing still until his three
+// men are gone; the name keys come long after the game is over.
+const std::string gameOverScript =
+    "0 key C\n0 key P\n0 key 1\n600000 key A\n+1 key B\n+1 key Enter\n+100 stop\n";
+
+const std::string lowTable =
+    "P1\r\n-1 \r\nP2\r\n-2 \r\nP3\r\n-3 \r\nP4\r\n-4 \r\nP5\r\n-5 \r\n\x1a";
+
+TEST(HighScoresEndToEnd, FirstRunShowsAndWritesTheDefaultTable) {
+    const zebtest::ZebRun r = zebtest::runZeb("0 key V\n50 stop\n");
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_EQ(readWholeFile(r.dir + "/HS.DAT"), defaultFile);
+    EXPECT_EQ(r.text("screen"), "menu");
+    ASSERT_EQ(r.pixels.size(), 64000u);
+    const char* scores[5] = {"10000", " 8000", " 6000", " 5000", " 2000"};
+    for (int p = 1; p <= 5; ++p)
+        EXPECT_EQ(screenText(r.pixels.data(), p + 7, 8, 20), "ZEB        -   " + std::string(scores[p - 1]));
+    std::error_code ec;
+    std::filesystem::remove_all(r.dir, ec);
+}
+
+TEST(HighScoresEndToEnd, AGameOverTakesTheNameAndRewritesTheFile) {
+    const std::string dir = zebtest::makeTempDir();
+    writeWholeFile(dir + "/HS.DAT", lowTable);
+    const zebtest::ZebRun r = zebtest::runZeb(gameOverScript, {}, dir);
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_EQ(r.number("lives"), 0);
+    EXPECT_EQ(r.text("hiName(1)"), "AB");
+    EXPECT_EQ(r.text("screen"), "menu");
+    const std::string score = r.state.at("score");
+    EXPECT_EQ(readWholeFile(dir + "/HS.DAT"),
+              "AB\r\n " + score + " \r\nP1\r\n-1 \r\nP2\r\n-2 \r\nP3\r\n-3 \r\nP4\r\n-4 \r\n\x1a");
+    EXPECT_EQ(screenText(r.pixels.data(), 8, 8, 11), "AB         ");
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+// The real program run without the right to write in its directory: a
+// plain fork and exec, unprivileged, with the dumps kept elsewhere.
+struct LockedRun {
+    int status = -1;
+    std::string errors;
+    std::string screen;
+};
+
+LockedRun runLocked(const std::string& gameDir, const std::string& script) {
+    const std::string outDir = zebtest::makeTempDir();
+    ::chmod(outDir.c_str(), 0777);
+    writeWholeFile(outDir + "/input.zs", script);
+    ::chmod((outDir + "/input.zs").c_str(), 0644);
+    ::chmod(gameDir.c_str(), 0555);
+    const std::string binary = zebtest::zebBinary();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::chdir(gameDir.c_str()) != 0) std::_Exit(97);
+        becomeUnprivileged();
+        const int err = ::open((outDir + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (err >= 0) ::dup2(err, 2);
+        const std::string scriptPath = outDir + "/input.zs";
+        const std::string screenPath = outDir + "/screen.pgm";
+        ::execl(binary.c_str(), binary.c_str(), "--headless", "--script", scriptPath.c_str(),
+                "--dump-screen", screenPath.c_str(), static_cast<char*>(nullptr));
+        std::_Exit(96);
+    }
+    int rc = 0;
+    ::waitpid(pid, &rc, 0);
+    ::chmod(gameDir.c_str(), 0700);
+    LockedRun r;
+    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : 128 + WTERMSIG(rc);
+    r.errors = readWholeFile(outDir + "/stderr.txt");
+    r.screen = readWholeFile(outDir + "/screen.pgm");
+    std::error_code ec;
+    std::filesystem::remove_all(outDir, ec);
+    return r;
+}
+
+std::string screenRow(const std::string& pgm, int row, int col, int length) {
+    const std::string header = "P5\n320 200\n3\n";
+    if (pgm.size() != header.size() + 64000) return "(no graphics dump)";
+    return screenText(reinterpret_cast<const std::uint8_t*>(pgm.data() + header.size()), row, col,
+                      length);
+}
+
+TEST(HighScoresEndToEnd, ASaveIntoAReadOnlyDirectoryKeepsTheOldTableAndExits1) {
+    const std::string dir = zebtest::makeTempDir();
+    writeWholeFile(dir + "/HS.DAT", lowTable);
+    ::chmod((dir + "/HS.DAT").c_str(), 0644);
+    const LockedRun r = runLocked(dir, gameOverScript);
+    EXPECT_EQ(r.status, 1) << r.errors;
+    EXPECT_NE(r.errors.find("HS.DAT: Permission denied"), std::string::npos) << r.errors;
+    EXPECT_EQ(screenRow(r.screen, 1, 1, 20), "Cannot write HS.DAT:");
+    EXPECT_EQ(readWholeFile(dir + "/HS.DAT"), lowTable);
+    EXPECT_FALSE(exists(dir + "/HS.DAT.new"));
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+TEST(HighScoresEndToEnd, NoFileAndNoRightToCreateItEndsTheStart) {
+    const std::string dir = zebtest::makeTempDir();
+    const LockedRun r = runLocked(dir, "0 key V\n50 stop\n");
+    EXPECT_EQ(r.status, 1) << r.errors;
+    EXPECT_NE(r.errors.find("cannot create HS.DAT: Permission denied"), std::string::npos)
+        << r.errors;
+    EXPECT_FALSE(exists(dir + "/HS.DAT"));
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "shell/shell.h"
+#include "shell/shell_scripts.h"
+#include "support/run_zeb.h"
+#include "world/game_state.h"
+
+namespace {
+
+using zebtest::expectText;
+using zebtest::keysAt;
+using zebtest::runZeb;
+
+struct SwitchCase {
+    std::initializer_list<const char*> keys;
+    float soundOn, controlMode;
+    const char* soundLine;
+    const char* controlLine;
+};
+
+TEST(Menu, TheSwitchLinesNameTheStateInForce) {
+    const SwitchCase cases[] = {
+        {{"x"}, 1, 0, "S   -  Play Sound on ", "C   -  Joystick Control"},
+        {{"S"}, -2, 0, "S   -  Play Sound off", "C   -  Joystick Control"},
+        {{"S", "s"}, 1, 0, "S   -  Play Sound on ", "C   -  Joystick Control"},
+        {{"C"}, 1, 1, "S   -  Play Sound on ", "C   -  Keyboard Control"},
+        {{"c", "C"}, 1, 0, "S   -  Play Sound on ", "C   -  Joystick Control"},
+        {{"s", "c"}, -2, 1, "S   -  Play Sound off", "C   -  Keyboard Control"},
+    };
+    for (const SwitchCase& c : cases) {
+        const auto r = runZeb(keysAt(0, c.keys), {"--stop-at", "100"});
+        const std::string label = std::string(*c.keys.begin()) + "...";
+        SCOPED_TRACE(label);
+        EXPECT_EQ(r.text("screen"), "menu") << label;
+        EXPECT_EQ(r.number("soundOn"), c.soundOn) << label;
+        EXPECT_EQ(r.number("controlMode"), c.controlMode) << label;
+        expectText(r, 21, 10, c.soundLine);
+        expectText(r, 22, 10, c.controlLine);
+        expectText(r, 23, 10, "V   -  Veiw High Scores");
+        expectText(r, 24, 8, "`esc' -  Exit to DOS");
+    }
+}
+
+TEST(Menu, CollectsOtherKeysForAStartCode) {
+    const struct {
+        std::initializer_list<const char*> keys;
+        std::string typed;
+    } cases[] = {
+        {{"Z", "E", "B", "3"}, "ZEB3"},
+        {{"Z", "E", "B", "3", "4"}, ""},  // a fifth character empties it
+        {{"Z", "E", "B", "3", "4", "9"}, "9"},
+        {{"Z", "E", "B", "S", "3"}, "3"},  // the switch empties it
+        {{"Up"}, std::string("\0H", 2)},   // an arrow is NUL and its scan code
+    };
+    for (const auto& c : cases) {
+        const auto r = runZeb(keysAt(0, c.keys), {"--stop-at", "100"});
+        EXPECT_EQ(r.text("typedCode"), c.typed) << c.keys.size() << " keys";
+    }
+}
+
+TEST(Menu, TheLevelPromptTakesOnlyOneToFive) {
+    const auto r = runZeb(keysAt(0, {"P", "0", "6", "A", "Up", "Enter", "Esc"}),
+                          {"--stop-at", "100"});
+    EXPECT_EQ(r.text("screen"), "levelPrompt");
+    EXPECT_EQ(r.number("room"), 0);
+    EXPECT_EQ(r.number("lives"), 3);
+    EXPECT_EQ(r.number("level"), 1);
+    EXPECT_EQ(r.number("score"), 0);
+    expectText(r, 12, 14, "Level (1-5)?");
+    expectText(r, 12, 26, " ");  // nothing echoed
+    expectText(r, 23, 4, "(Can you find the Special room?)");
+}
+
+TEST(Menu, TheJoystickButtonStartsAGameUnderKeyboardControlToo) {
+    const auto r = runZeb(keysAt(0, {"C"}) + "50 button down\n", {"--stop-at", "100"});
+    EXPECT_EQ(r.text("screen"), "levelPrompt");
+    EXPECT_EQ(r.number("controlMode"), 1);
+}
+
+struct RoomCase {
+    const char* digit;  // the start code's digit, "" for none
+    float room, heroX, heroY;
+    int x, y, colour;  // a pixel of the room's own drawing
+};
+
+class ReachRoom : public ::testing::TestWithParam<RoomCase> {};
+
+TEST_P(ReachRoom, ThroughTheMenuAndTheLevelPrompt) {
+    const RoomCase c = GetParam();
+    std::string script = keysAt(0, {"C"});
+    if (*c.digit != '\0') script += keysAt(0, {"Z", "E", "B", c.digit});
+    script += keysAt(0, {"P", "4"});
+    // Nothing waits before the room: the stop at clock 0 shows it as set up.
+    const auto r = runZeb(script, {"--stop-at", "0"});
+    EXPECT_EQ(r.status, 0) << r.errors;
+    EXPECT_EQ(r.text("screen"), "room");
+    EXPECT_EQ(r.number("room"), c.room);
+    EXPECT_EQ(r.number("heroX"), c.heroX);
+    EXPECT_EQ(r.number("heroY"), c.heroY);
+    EXPECT_EQ(r.number("nextGeometryBlock"), c.room + 1);
+    EXPECT_EQ(r.text("typedCode"), "");
+    EXPECT_EQ(r.number("level"), 4);
+    EXPECT_EQ(r.number("diffC"), 2);
+    EXPECT_EQ(r.number("controlMode"), 1);
+    EXPECT_EQ(r.number("lives"), 3);
+    EXPECT_EQ(r.pixel(c.x, c.y), c.colour);
+    EXPECT_EQ(r.pixel(static_cast<int>(c.heroX) + 3, static_cast<int>(c.heroY)), 3);  // his head
+    EXPECT_EQ(r.pixel(static_cast<int>(c.heroX) + 3, static_cast<int>(c.heroY) + 12), 3);
+    expectText(r, 25, 26, "Score- 0 ");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rooms, ReachRoom,
+                         ::testing::Values(RoomCase{"", 1, 45, 179, 69, 41, 1},
+                                           RoomCase{"1", 1, 45, 179, 72, 74, 1},
+                                           RoomCase{"2", 2, 213, 179, 185, 59, 2},
+                                           RoomCase{"3", 3, 283, 178, 52, 120, 2},
+                                           RoomCase{"4", 4, 245, 178, 10, 49, 1},
+                                           RoomCase{"5", 5, 25, 170, 157, 81, 3}));
+
+TEST(Menu, CodesThatNameNoRoomStartInRoomOne) {
+    const struct {
+        std::initializer_list<const char*> keys;
+        std::string typedAfter;
+    } cases[] = {
+        {{"z", "e", "b", "3"}, "zeb3"},
+        {{"Z", "E", "B"}, "ZEB"},
+        {{"Z", "E", "B", "3", "4"}, ""},
+        {{"Z", "E", "B", "7"}, "ZEB7"},
+    };
+    for (const auto& c : cases) {
+        const auto r = runZeb(keysAt(0, c.keys) + keysAt(0, {"p", "1"}), {"--stop-at", "0"});
+        EXPECT_EQ(r.number("room"), 1) << c.typedAfter;
+        EXPECT_EQ(r.number("nextGeometryBlock"), 2) << c.typedAfter;
+        EXPECT_EQ(r.text("typedCode"), c.typedAfter);
+    }
+}
+
+TEST(Menu, DifficultyFollowsTheLevel) {
+    const float table[][5] = {
+        // level, diffA, diffB, diffC, diffD
+        {1, 0, 0, 1, 0}, {2, 0, 1, 1, 0},  {3, 1, 0, 1, 60}, {4, 0, 1, 2, 0},
+        {5, 1, 1, 2, 80}, {6, 1, 1, 2, 80}, {9, 1, 1, 2, 80},
+    };
+    for (const auto& row : table) {
+        zeb::GameState g;
+        g.level = row[0];
+        zeb::applyDifficulty(g);
+        EXPECT_EQ(g.diffA, row[1]) << "level " << row[0];
+        EXPECT_EQ(g.diffB, row[2]) << "level " << row[0];
+        EXPECT_EQ(g.diffC, row[3]) << "level " << row[0];
+        EXPECT_EQ(g.diffD, row[4]) << "level " << row[0];
+    }
+}
+
+}  // namespace
