@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <thread>
 
 #include "machine/host_sdl.h"
@@ -43,7 +42,6 @@ struct SdlHost {
     std::int64_t clockBaseUs = 0;
     std::int64_t realBaseNs = 0;
     std::int64_t lastPumpNs = 0;
-    Machine* machine = nullptr;
 };
 
 SdlHost* openHost = nullptr;  // for the clean-up at exit
@@ -66,8 +64,6 @@ void sleepUntilNs(std::int64_t wakeNs) {
     if (wakeNs <= now) return;
     std::this_thread::sleep_for(std::chrono::nanoseconds(wakeNs - now));
 }
-
-void handleEvent(SdlHost& h, Machine& m, const SDL_Event& e);
 
 // Ctrl+NumLock or Pause: the whole program stops here, the clock with it,
 // until the next key press, which the game never sees.
@@ -229,7 +225,6 @@ bool openSdlHost(Machine& m, const HostOptions& options) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) h->audio = openAudio(h->options);
     SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
     h->input = openInput();
-    h->machine = &m;
 
     m.backend = &sdlBackend;
     m.host = h;

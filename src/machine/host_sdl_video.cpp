@@ -9,7 +9,6 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <cstdio>
 #include <limits>
 
 #include "machine/host_sdl_parts.h"
@@ -264,8 +263,6 @@ void present(SdlVideo* v, Surface& s, std::int64_t nowNs) {
         if (lit) drawCursor(v, s, dest);
     }
     SDL_RenderPresent(v->renderer);
-    static int presents = 0; static std::int64_t spent = 0; spent += hostNowNs() - nowNs;
-    if (++presents % 20 == 0) std::fprintf(stderr, "presents %d mode %d cursor %d avg %.2f ms\n", presents, (int)s.mode, (int)s.cursorVisible, spent / 1e6 / presents);
     v->shownAny = true;
     v->shownVersion = s.version;
     v->shownMode = s.mode;

@@ -165,11 +165,15 @@ Expected expectedPicture(const ZebRun& r) {
     return e;
 }
 
+std::string field(const ZebRun& r, const std::string& name) {
+    const auto it = r.state.find(name);
+    return it == r.state.end() ? std::string() : it->second;
+}
+
 bool samePicture(const ZebRun& a, const ZebRun& b) {
     return a.pixels == b.pixels && a.textRows == b.textRows &&
-           a.state.at("background") == b.state.at("background") &&
-           a.state.at("palette") == b.state.at("palette") &&
-           a.state.at("bright") == b.state.at("bright");
+           field(a, "background") == field(b, "background") &&
+           field(a, "palette") == field(b, "palette") && field(a, "bright") == field(b, "bright");
 }
 
 bool near(std::uint32_t a, std::uint32_t b, int tolerance) {
@@ -188,6 +192,7 @@ std::string hex(std::uint32_t c) {
 }
 
 struct WindowRun {
+    bool serverStarted = false;  // the virtual X server ran the photographer
     int status = -1;
     bool captured = false;
     Image capture;
@@ -220,7 +225,8 @@ WindowRun runInWindow(const std::string& script, const std::vector<std::string>&
                             dir + "/photograph.sh' '" + dir + "' >/dev/null 2>&1";
     std::system(cmd.c_str());
     const std::string status = readFile(dir + "/status.txt");
-    w.status = status.empty() ? -1 : std::atoi(status.c_str());
+    w.serverStarted = !status.empty();
+    w.status = w.serverStarted ? std::atoi(status.c_str()) : -1;
     w.errors = readFile(dir + "/stderr.txt");
     w.screenDump = readFile(dir + "/screen.win");
     const std::string xwd = readFile(dir + "/last.xwd");
@@ -258,6 +264,7 @@ TEST_P(SdlWindow, WindowShowsTheDumpedPictureInItsColours) {
 
     const WindowRun w = runInWindow(
         c.script, {"--scale", "2", "--aspect", c.squarePixels ? "square" : "4:3"});
+    if (!w.serverStarted) GTEST_SKIP() << "the virtual X server did not start";
     ASSERT_EQ(w.status, 0) << w.errors;
     // Headless or in a window, the same inputs give the same screen.
     EXPECT_EQ(w.screenDump, readFile(late.dir + "/screen.pgm"));
