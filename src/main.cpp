@@ -11,7 +11,9 @@
 #include "machine/host_sdl.h"
 #include "machine/machine.h"
 #include "machine/screen_dump.h"
+#include "machine/screenshot.h"
 #include "machine/script_names.h"
+#include "options_table.h"
 #include "shell/shell.h"
 #include "world/game_state.h"
 #include "world/state_dump.h"
@@ -19,53 +21,6 @@
 namespace {
 
 using namespace zeb;
-
-constexpr const char* programVersion = "1.0.0";
-
-enum class Opt {
-    fullscreen, scale, aspect, speed, volume, frameMs, headless, mono, script, record, stopAt,
-    dumpScreen, dumpState, soundLog, help, version
-};
-
-struct OptionSpec {
-    Opt id;
-    const char* name;
-    const char* argument;  // nullptr: the option takes none
-    const char* help;
-};
-
-// The one list of options: the parser, --help and the manual page come from it.
-constexpr OptionSpec optionTable[] = {
-    {Opt::fullscreen, "--fullscreen", nullptr,
-     "start in fullscreen (F11 and Alt+Enter toggle it at any time)"},
-    {Opt::scale, "--scale", "N",
-     "window of N x 320 by N x 240 pixels (4:3) or N x 320 by N x 200 (--aspect square); "
-     "default: the largest N that fits the desktop, at most 4"},
-    {Opt::aspect, "--aspect", "4:3|square",
-     "show the 320x200 picture stretched to 4:3 as a PC monitor of its era did (default), "
-     "or with square pixels"},
-    {Opt::speed, "--speed", "PERCENT",
-     "real-time pace of the game clock; 100 (default) = one count per millisecond; 10 to 1000"},
-    {Opt::volume, "--volume", "PERCENT", "loudness of the speaker, 0 to 100 (default 100)"},
-    {Opt::frameMs, "--frame-ms", "N",
-     "the frame period in counts (whole number, 1 to 1000); default 35"},
-    {Opt::headless, "--headless", nullptr,
-     "no window, no audio device: the game clock is virtual and jumps over every wait; "
-     "the virtual display counts as a colour graphics display"},
-    {Opt::mono, "--mono", nullptr,
-     "behave as on a machine without a colour graphics display (for trying the refusal)"},
-    {Opt::script, "--script", "FILE",
-     "take all keyboard and joystick input from FILE instead of the devices"},
-    {Opt::record, "--record", "FILE",
-     "write all the input this run consumed, in the script format"},
-    {Opt::stopAt, "--stop-at", "T", "end the run when the game clock reaches T counts"},
-    {Opt::dumpScreen, "--dump-screen", "FILE", "when the run ends, write the screen"},
-    {Opt::dumpState, "--dump-state", "FILE", "when the run ends, write the game state"},
-    {Opt::soundLog, "--sound-log", "FILE",
-     "write every note handed to the tone generator, as it happens"},
-    {Opt::help, "--help", nullptr, "print this help and exit"},
-    {Opt::version, "--version", nullptr, "print the version and exit"},
-};
 
 struct Options {
     bool headless = false;
@@ -78,6 +33,7 @@ struct Options {
     const char* dumpScreen = nullptr;
     const char* dumpState = nullptr;
     const char* soundLog = nullptr;
+    const char* screenshot = nullptr;
 };
 
 // The game state and the machine are big; they live for the whole run.
@@ -89,39 +45,54 @@ struct RunFiles {
     std::FILE* dumpState = nullptr;
     const char* dumpScreenName = nullptr;
     const char* dumpStateName = nullptr;
+    // --screenshot: the picture at 1x and stretched to 4:3 beside it.
+    std::FILE* shot = nullptr;
+    std::FILE* shotScaled = nullptr;
+    const char* shotName = nullptr;
+    std::string shotScaledName;
     bool windowOpen = false;
     bool ending = false;
 };
 RunFiles files;
 
-void printHelp() {
-    std::printf("Usage: zeb [OPTION]...\n"
-                "Zeb, the Brumbel of a space station whose robots have gone berserk: a platform\n"
-                "game of the early PC. With no option it opens a window and plays in real time.\n\n");
-    // The help texts are wrapped into a column beside the option names.
-    constexpr int helpColumn = 25;
+// Prints text whose first word goes at `column` (where the caller left the
+// line), wrapped at 79 columns with continuation lines indented to `indent`.
+void printWrapped(std::string_view text, int column, int indent) {
     constexpr int width = 79;
+    bool first = true;
+    while (!text.empty()) {
+        const std::size_t space = text.find(' ');
+        const std::string_view word = text.substr(0, space);
+        text = space == std::string_view::npos ? std::string_view() : text.substr(space + 1);
+        if (!first) {
+            if (column + 1 + static_cast<int>(word.size()) > width) {
+                std::printf("\n%*s", indent, "");
+                column = indent;
+            } else {
+                std::printf(" ");
+                column += 1;
+            }
+        }
+        std::printf("%.*s", static_cast<int>(word.size()), word.data());
+        column += static_cast<int>(word.size());
+        first = false;
+    }
+    std::printf("\n");
+}
+
+void printHelp() {
+    std::printf("Usage: zeb [OPTION]...\n");
+    printWrapped(programDescription, 0, 0);
+    std::printf("\n");
+    // The help texts are wrapped into a column beside the option names.
     for (const OptionSpec& o : optionTable) {
         std::string head = o.name;
         if (o.argument != nullptr) head += std::string(" ") + o.argument;
-        std::printf("  %-22s", head.c_str());
-        int column = helpColumn - 1;
-        std::string_view rest = o.help;
-        while (!rest.empty()) {
-            const std::size_t space = rest.find(' ');
-            const std::string_view word = rest.substr(0, space);
-            rest = space == std::string_view::npos ? std::string_view() : rest.substr(space + 1);
-            if (column + 1 + static_cast<int>(word.size()) > width) {
-                std::printf("\n%*s", helpColumn - 1, "");
-                column = helpColumn - 1;
-            }
-            std::printf(" %.*s", static_cast<int>(word.size()), word.data());
-            column += 1 + static_cast<int>(word.size());
-        }
-        std::printf("\n");
+        std::printf("  %-22s ", head.c_str());
+        printWrapped(o.help, 25, 25);
     }
-    std::printf("\nExit status: 0 when the game ends normally, 1 for the refusal without colour\n"
-                "graphics or a failed file operation, 2 for a bad command line or script.\n");
+    std::printf("\nExit status: ");
+    printWrapped(exitStatusHelp, 13, 0);
 }
 
 [[noreturn]] void usageError(const std::string& message) {
@@ -177,6 +148,7 @@ Options parseOptions(int argc, char** argv) {
             break;
         case Opt::speed: opt.host.speedPercent = wholeValue(*spec, value, 10, 1000); break;
         case Opt::volume: opt.host.volume = wholeValue(*spec, value, 0, 100); break;
+        case Opt::noFocusPause: opt.host.focusPause = false; break;
         case Opt::frameMs: opt.frameMs = wholeValue(*spec, value, 1, 1000); break;
         case Opt::headless: opt.headless = true; break;
         case Opt::mono: opt.mono = true; break;
@@ -190,6 +162,7 @@ Options parseOptions(int argc, char** argv) {
         case Opt::dumpScreen: opt.dumpScreen = path; break;
         case Opt::dumpState: opt.dumpState = path; break;
         case Opt::soundLog: opt.soundLog = path; break;
+        case Opt::screenshot: opt.screenshot = path; break;
         case Opt::help: printHelp(); std::exit(0);
         case Opt::version: std::printf("zeb %s\n", programVersion); std::exit(0);
         }
@@ -268,6 +241,11 @@ void finishRun(Machine& m, int status) {
         if (!writeStateDump(files.dumpState, game, m)) ok = false;
         ok = closeOutput(files.dumpState, files.dumpStateName) && ok;
     }
+    if (files.shot != nullptr) {
+        if (!writeScreenshotFiles(m.screen, files.shot, files.shotScaled)) ok = false;
+        ok = closeOutput(files.shot, files.shotName) && ok;
+        ok = closeOutput(files.shotScaled, files.shotScaledName.c_str()) && ok;
+    }
     if (files.windowOpen) {
         files.windowOpen = false;
         closeSdlHost(m);
@@ -313,6 +291,12 @@ int main(int argc, char** argv) {
     if (opt.soundLog != nullptr) m.sound.log = openOutput(opt.soundLog, "w");
     if (opt.dumpScreen != nullptr) files.dumpScreen = openOutput(opt.dumpScreen, "wb");
     if (opt.dumpState != nullptr) files.dumpState = openOutput(opt.dumpState, "w");
+    if (opt.screenshot != nullptr) {
+        files.shotName = opt.screenshot;
+        files.shotScaledName = scaledShotName(opt.screenshot);
+        files.shot = openOutput(opt.screenshot, "wb");
+        files.shotScaled = openOutput(files.shotScaledName.c_str(), "wb");
+    }
 
     m.owner = &g;
     m.onEnd = finishRun;

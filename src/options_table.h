@@ -21,8 +21,8 @@ inline constexpr const char* programDescription =
     "analogue joystick. With no option it opens a window and plays in real time.";
 
 enum class Opt {
-    fullscreen, scale, aspect, speed, volume, frameMs, headless, mono, script, record, stopAt,
-    dumpScreen, dumpState, soundLog, screenshot, help, version
+    fullscreen, scale, aspect, speed, volume, noFocusPause, frameMs, headless, mono, script,
+    record, stopAt, dumpScreen, dumpState, soundLog, screenshot, help, version
 };
 
 struct OptionSpec {
@@ -44,6 +44,9 @@ inline constexpr OptionSpec optionTable[] = {
     {Opt::speed, "--speed", "PERCENT",
      "real-time pace of the game clock; 100 (default) = one count per millisecond; 10 to 1000"},
     {Opt::volume, "--volume", "PERCENT", "loudness of the speaker, 0 to 100 (default 100)"},
+    {Opt::noFocusPause, "--no-focus-pause", nullptr,
+     "play on when the window loses the focus; by default the game pauses then, as with "
+     "Ctrl+NumLock, until the next key (a replay with --script never pauses for it)"},
     {Opt::frameMs, "--frame-ms", "N",
      "the frame period in counts (whole number, 1 to 1000); default 35"},
     {Opt::headless, "--headless", nullptr,
@@ -83,7 +86,7 @@ inline constexpr KeySpec keyTable[] = {
     {"in the main menu", "S", "sound on or off"},
     {"in the main menu", "C", "keyboard or joystick control; the game starts under joystick control"},
     {"in the main menu", "V", "view the high scores"},
-    {"in the main menu", "Z E B and a digit 1 to 5",
+    {"in the main menu", "Z E B then 1 to 5",
      "the next game starts in that room"},
     {"in the main menu", "Esc", "leave the game"},
     {"at the level prompt", "1 to 5", "the level to start at"},

@@ -9,13 +9,16 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include "machine/host_sdl.h"
 #include "machine/host_sdl_parts.h"
 #include "machine/machine.h"
+#include "machine/screenshot.h"
 
 namespace zeb {
 
@@ -32,6 +35,8 @@ constexpr std::int64_t stallNs = 250 * nsPerMs;
 constexpr std::int64_t longestSleepNs = 10 * nsPerMs;
 // Device events are taken at least this often while the game runs.
 constexpr std::int64_t pumpIntervalNs = 4 * nsPerMs;
+// How long the window's title tells where a screenshot went.
+constexpr std::int64_t noticeNs = 2000 * nsPerMs;
 
 struct SdlHost {
     HostOptions options;
@@ -42,6 +47,10 @@ struct SdlHost {
     std::int64_t clockBaseUs = 0;
     std::int64_t realBaseNs = 0;
     std::int64_t lastPumpNs = 0;
+    // A notice in the window's title, and the title to go back to.
+    std::uint32_t noticeWindow = 0;
+    std::int64_t noticeUntilNs = 0;
+    std::string plainTitle;
 };
 
 SdlHost* openHost = nullptr;  // for the clean-up at exit
@@ -65,8 +74,48 @@ void sleepUntilNs(std::int64_t wakeNs) {
     std::this_thread::sleep_for(std::chrono::nanoseconds(wakeNs - now));
 }
 
-// Ctrl+NumLock or Pause: the whole program stops here, the clock with it,
-// until the next key press, which the game never sees.
+void showNotice(SdlHost& h, std::uint32_t windowId, const std::string& text) {
+    SDL_Window* window = SDL_GetWindowFromID(windowId);
+    if (window == nullptr) window = SDL_GetKeyboardFocus();
+    if (window == nullptr) return;
+    if (h.noticeUntilNs == 0) h.plainTitle = SDL_GetWindowTitle(window);
+    // Plain ASCII: on X11 a title the C locale cannot convert is not set at all.
+    SDL_SetWindowTitle(window, (h.plainTitle + " - " + text).c_str());
+    h.noticeWindow = SDL_GetWindowID(window);
+    h.noticeUntilNs = hostNowNs() + noticeNs;
+}
+
+void endNoticeIfDue(SdlHost& h, std::int64_t nowNs) {
+    if (h.noticeUntilNs == 0 || nowNs < h.noticeUntilNs) return;
+    h.noticeUntilNs = 0;
+    if (SDL_Window* window = SDL_GetWindowFromID(h.noticeWindow); window != nullptr)
+        SDL_SetWindowTitle(window, h.plainTitle.c_str());
+}
+
+// F12: the picture as it stands now, at 1x in its colours and stretched to
+// 4:3, under the next free zebNNNN name in the current directory. Written
+// here on the spot; the clock catches up afterwards as after any hiccup.
+void saveScreenshot(SdlHost& h, Machine& m, const SDL_Event& e) {
+    if (e.key.repeat != 0) return;
+    std::string plain;
+    std::string scaled;
+    if (!nextShotNames(plain, scaled)) {
+        showNotice(h, e.key.windowID, "no free screenshot name");
+        return;
+    }
+    if (writeScreenshot(m.screen, plain.c_str(), scaled.c_str())) {
+        showNotice(h, e.key.windowID, "saved " + plain);
+        return;
+    }
+    // Half-written pictures would only take the name of the next try.
+    std::remove(plain.c_str());
+    std::remove(scaled.c_str());
+    showNotice(h, e.key.windowID, "could not save " + plain);
+}
+
+// Ctrl+NumLock or Pause, or the window losing the focus: the whole program
+// stops here, the clock with it, until the next key press, which the game
+// never sees.
 void holdForPause(SdlHost& h, Machine& m) {
     const std::int64_t startNs = hostNowNs();
     if (h.audio != nullptr) audioHold(h.audio, startNs);
@@ -78,12 +127,18 @@ void holdForPause(SdlHost& h, Machine& m) {
                 if (e.key.repeat == 0) toggleFullscreen(h.video);
                 continue;
             }
+            if (isScreenshotKey(e)) {
+                saveScreenshot(h, m, e);
+                continue;
+            }
             if (endsPause(e)) break;
             if (e.type == SDL_WINDOWEVENT) videoHandleEvent(h.video, e);
             if (e.type == SDL_JOYDEVICEADDED || e.type == SDL_JOYDEVICEREMOVED)
                 inputHandleEvent(h.input, m, e);
         }
-        videoPresentIfDue(h.video, m.screen, hostNowNs());
+        const std::int64_t now = hostNowNs();
+        endNoticeIfDue(h, now);
+        videoPresentIfDue(h.video, m.screen, now);
     }
     const std::int64_t pausedNs = hostNowNs() - startNs;
     h.realBaseNs += pausedNs;
@@ -97,6 +152,13 @@ void handleEvent(SdlHost& h, Machine& m, const SDL_Event& e) {
             endRun(m, 0);
         case SDL_WINDOWEVENT:
             videoHandleEvent(h.video, e);
+            // The player has gone to another window: pause as Ctrl+NumLock
+            // does. Not under --script: a replay in a window is watched, not
+            // played, so it goes on when the watcher looks away (a headless
+            // run has no window and no focus at all).
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && h.options.focusPause &&
+                !m.input.scripted)
+                holdForPause(h, m);
             return;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
@@ -107,6 +169,10 @@ void handleEvent(SdlHost& h, Machine& m, const SDL_Event& e) {
     }
     if (isFullscreenKey(e)) {
         if (e.key.repeat == 0) toggleFullscreen(h.video);
+        return;
+    }
+    if (isScreenshotKey(e)) {
+        saveScreenshot(h, m, e);
         return;
     }
     if (isPauseKey(e)) {
@@ -121,6 +187,7 @@ void pumpEvents(SdlHost& h, Machine& m) {
     SDL_Event e;
     while (SDL_PollEvent(&e) != 0) handleEvent(h, m, e);
     inputSampleStick(h.input, m);
+    endNoticeIfDue(h, hostNowNs());
 }
 
 bool sdlHasColour(Machine& m) { return !m.mono; }
@@ -223,7 +290,7 @@ bool openSdlHost(Machine& m, const HostOptions& options) {
     }
     // No sound device, or no stick support, is not a reason to stop.
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) h->audio = openAudio(h->options);
-    SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) == 0) inputLoadMappings();
     h->input = openInput();
 
     m.backend = &sdlBackend;

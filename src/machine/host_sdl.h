@@ -12,6 +12,7 @@ struct HostOptions {
     bool aspectSquare = false;
     int speedPercent = 100;
     int volume = 100;  // 0-100
+    bool focusPause = true;  // losing the window's focus pauses as Ctrl+NumLock does
 };
 
 // Opens the window and the audio device and installs the SDL backend in m.

@@ -20,7 +20,9 @@ namespace zeb {
 namespace {
 
 constexpr int sampleRate = 48000;
-constexpr int bufferSamples = 512;  // about 11 ms per buffer
+// 10 ms per buffer: a whole number of milliseconds, so even a device paced
+// by millisecond sleeps (SDL's disk writer) keeps close to real time.
+constexpr int bufferSamples = 480;
 constexpr float fullGain = 0.5f;    // peak of a square wave at full volume: -6 dBFS
 constexpr double rampSeconds = 0.0015;  // notes fade in and out over 1.5 ms: no clicks
 // A one-pole high-pass far below hearing keeps a lone short pulse (a footstep
@@ -29,8 +31,15 @@ constexpr double dcCornerHz = 5.0;
 // The device asks for samples ahead of time; a note handed over "now" is
 // placed this much later, so it still starts at its exact time.
 constexpr std::int64_t extraDelayNs = 5000000;
-// Device clock and real time drifting apart further than this: re-anchor.
+// The device's sample clock and real time drift apart (its crystal, its
+// buffering, a device that is only a file). Between notes the drift is
+// taken back an eighth per buffer, so the jitter of the device's requests
+// averages out, and at once beyond resyncNs. While notes sound they keep the
+// sample clock, every length exact, and are moved only when the device is
+// hopelessly off: the game's longest tune lasts about a second.
 constexpr std::int64_t resyncNs = 25000000;
+constexpr std::int64_t soundingResyncNs = 200000000;
+constexpr std::int64_t slewDivisor = 8;
 constexpr int ringSize = 1024;   // events in flight from the game to the device
 constexpr int noteCapacity = 1024;
 
@@ -206,10 +215,15 @@ void render(void* userdata, Uint8* stream, int bytes) {
 
     const std::int64_t wanted = hostNowNs() - a->latencyNs;
     std::int64_t blockNs = a->anchorNs + static_cast<std::int64_t>(a->samplesDone * nsPerSample);
-    if (!a->anchored || std::llabs(blockNs - wanted) > resyncNs) {
+    const std::int64_t drift = blockNs - wanted;
+    const bool sounding = a->count > 0 || a->amplitude > 0.0f;
+    if (!a->anchored || std::llabs(drift) > (sounding ? soundingResyncNs : resyncNs)) {
         a->anchorNs = wanted - static_cast<std::int64_t>(a->samplesDone * nsPerSample);
         a->anchored = true;
         blockNs = wanted;
+    } else if (!sounding) {
+        a->anchorNs -= drift / slewDivisor;
+        blockNs -= drift / slewDivisor;
     }
     applyEvents(a, blockNs);
 

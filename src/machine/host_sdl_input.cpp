@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 #include "machine/host_sdl_parts.h"
 #include "machine/input.h"
@@ -224,6 +225,25 @@ void pressKey(Machine& m, const SDL_Keysym& k) {
 
 }  // namespace
 
+// SDL knows many pads already; the community's list of mappings knows more
+// (and newer ones). The file named by $SDL_GAMECONTROLLERCONFIG_FILE, else
+// gamecontrollerdb.txt in the current directory, else beside the program.
+// None is fine.
+void inputLoadMappings() {
+    constexpr const char* fileName = "gamecontrollerdb.txt";
+    const char* named = SDL_getenv("SDL_GAMECONTROLLERCONFIG_FILE");
+    if (named != nullptr && *named != '\0') {
+        SDL_GameControllerAddMappingsFromFile(named);
+        return;
+    }
+    if (SDL_GameControllerAddMappingsFromFile(fileName) >= 0) return;
+    char* base = SDL_GetBasePath();
+    if (base == nullptr) return;
+    const std::string beside = std::string(base) + fileName;
+    SDL_free(base);
+    SDL_GameControllerAddMappingsFromFile(beside.c_str());
+}
+
 SdlInput* openInput() {
     SdlInput* in = new SdlInput;
     SDL_StartTextInput();
@@ -302,6 +322,10 @@ bool isFullscreenKey(const SDL_Event& e) {
     const SDL_Keysym& k = e.key.keysym;
     if (k.sym == SDLK_F11) return true;
     return (k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER) && (k.mod & KMOD_ALT) != 0;
+}
+
+bool isScreenshotKey(const SDL_Event& e) {
+    return e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F12;
 }
 
 bool endsPause(const SDL_Event& e) {

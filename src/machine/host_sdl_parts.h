@@ -50,6 +50,9 @@ void audioResume(SdlAudio* a, std::int64_t shiftNs);
 // ---- input: keyboard and joysticks ----
 struct SdlInput;
 
+// Controller mappings beyond those built into SDL: the community's
+// gamecontrollerdb.txt. Call before openInput.
+void inputLoadMappings();
 SdlInput* openInput();
 void closeInput(SdlInput* in);
 // Keys typed (pushed to the game's keyboard queue) and joysticks plugged in
@@ -59,9 +62,12 @@ void inputHandleEvent(SdlInput* in, Machine& m, const SDL_Event& e);
 void inputSampleStick(SdlInput* in, Machine& m);
 // The key that ended a pause is not delivered: drop the text it produces.
 void inputSwallowTextOfLastKey(SdlInput* in);
-// Keys the host keeps for itself: the pause and the fullscreen toggle.
+// Keys the host keeps for itself: the pause, the fullscreen toggle and the
+// screenshot.
 bool isPauseKey(const SDL_Event& e);
 bool isFullscreenKey(const SDL_Event& e);
+// F12, the screenshot: kept by the host, never seen by the game.
+bool isScreenshotKey(const SDL_Event& e);
 // A key press that ends a pause (not a modifier on its own, not a repeat).
 bool endsPause(const SDL_Event& e);
 

@@ -1,8 +1,10 @@
 // The window: the 320x200 picture (or the 80x25 text page) shown sharp and
-// letterboxed. The picture is blown up by nearest neighbour to a whole
-// multiple, then, for the 4:3 look of a PC monitor of the time, stretched the
-// rest of the way with linear filtering, so every game pixel stays the same
-// size and its edges stay crisp.
+// letterboxed, 4:3 as a PC monitor of the time showed it, or with square
+// pixels. The blow-up is done on the CPU into the window's own pixels, for
+// just the rows and columns that changed since the last present, and only
+// those are handed to the window system: a room in play changes a few small
+// patches a frame, and redrawing and shipping the whole window for them
+// costs many times more, above all where OpenGL is done in software.
 #include <SDL.h>
 
 #include <algorithm>
@@ -10,8 +12,10 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "machine/host_sdl_parts.h"
+#include "machine/picture_scale.h"
 #include "machine/surface.h"
 
 namespace zeb {
@@ -22,46 +26,54 @@ constexpr int textCellWidth = 8;
 constexpr int textCellHeight = 16;
 constexpr int textPageWidth = textColumns80 * textCellWidth;   // 640
 constexpr int textPageHeight = textRows * textCellHeight;      // 400
-constexpr std::uint32_t textInk = 0xFFAAAAAAu;                 // light grey
-constexpr std::uint32_t textPaper = 0xFF000000u;
+constexpr std::uint32_t textInk = 0xAAAAAA;                    // light grey on black
 constexpr std::int64_t blinkHalfPeriodNs = 250000000;  // the cursor blinks twice a second
 // The underline cursor of the 8x16 cell, as the VGA text mode draws it.
 constexpr int cursorFirstLine = 13;
 constexpr int cursorLastLine = 14;
+// Changed patches handed to the window system at once; more are merged.
+constexpr int maxPatches = 24;
 
 }  // namespace
 
 struct SdlVideo {
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* graphics = nullptr;  // 320x200
-    SDL_Texture* textPage = nullptr;  // 640x400
-    SDL_Texture* scaled = nullptr;    // the whole-multiple blow-up, for the linear stretch
-    int scaledWidth = 0;
-    int scaledHeight = 0;
     bool aspectSquare = false;
-    bool targets = false;  // the renderer can draw into a texture
 
-    // What the textures hold now.
-    bool graphicsValid = false;
-    std::array<std::uint32_t, 4> shownColours{};
-    bool textValid = false;
-    std::array<std::uint8_t, textColumns80 * textRows> shownText{};
+    // The window surface drawn on last and how the picture lies in it.
+    SDL_Surface* surface = nullptr;
+    int surfaceWidth = 0;
+    int surfaceHeight = 0;
+    std::uint32_t surfaceFormat = 0;
+    SDL_Rect picture{0, 0, 0, 0};
+    ScaleAxis columns;
+    ScaleAxis rows;
+    // Window formats other than four 8-bit channels are drawn here first.
+    std::vector<std::uint32_t> staging;
 
     // What the window shows now.
     bool shownAny = false;
     std::uint32_t shownVersion = 0;
     ScreenMode shownMode = ScreenMode::textMode80;
     bool shownCursor = false;
-    bool redraw = true;  // exposed, resized, or the renderer lost its textures
+    std::array<std::uint32_t, 4> shownColours{};  // 0xRRGGBB
+    std::array<std::uint8_t, screenWidth * screenHeight> shownPixels{};
+    std::array<std::uint8_t, textColumns80 * textRows> shownText{};
+    int shownCursorCell = -1;
+    // The text page in ink (1) and paper (0), cursor included.
+    std::array<std::uint8_t, textPageWidth * textPageHeight> textPage{};
+    bool redraw = true;  // exposed, resized, or never drawn
+
+    // The changed patches of this present, in game pixels, then in window pixels.
+    std::array<SDL_Rect, maxPatches> patches{};
+    int patchCount = 0;
+    std::array<SDL_Rect, maxPatches> windowRects{};
 
     std::int64_t lastPresentNs = 0;
     std::int64_t refreshNs = 16666667;  // at most one present per display refresh
 };
 
 namespace {
-
-std::uint32_t opaque(std::uint32_t rgb) { return 0xFF000000u | rgb; }
 
 bool cursorLit(const Surface& s, std::int64_t nowNs) {
     return s.mode == ScreenMode::textMode80 && s.cursorVisible &&
@@ -86,28 +98,6 @@ void windowSize(const HostOptions& o, int& width, int& height) {
     height = n * unitHeight;
 }
 
-SDL_Texture* streamingTexture(SDL_Renderer* r, int w, int h) {
-    SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
-    if (t != nullptr) SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
-    return t;
-}
-
-void dropTextures(SdlVideo* v) {
-    if (v->graphics != nullptr) SDL_DestroyTexture(v->graphics);
-    if (v->textPage != nullptr) SDL_DestroyTexture(v->textPage);
-    if (v->scaled != nullptr) SDL_DestroyTexture(v->scaled);
-    v->graphics = v->textPage = v->scaled = nullptr;
-    v->scaledWidth = v->scaledHeight = 0;
-    v->graphicsValid = v->textValid = false;
-}
-
-bool makeTextures(SdlVideo* v) {
-    dropTextures(v);
-    v->graphics = streamingTexture(v->renderer, screenWidth, screenHeight);
-    v->textPage = streamingTexture(v->renderer, textPageWidth, textPageHeight);
-    return v->graphics != nullptr && v->textPage != nullptr;
-}
-
 void readRefresh(SdlVideo* v) {
     SDL_DisplayMode mode;
     const int display = SDL_GetWindowDisplayIndex(v->window);
@@ -116,62 +106,6 @@ void readRefresh(SdlVideo* v) {
     } else {
         v->refreshNs = 1000000000LL / 60;
     }
-}
-
-// Converts the dirty rows of the picture (all of it when the colours changed)
-// to the display colours of the palette in force.
-void uploadGraphics(SdlVideo* v, Surface& s) {
-    std::array<std::uint32_t, 4> colours;
-    for (int c = 0; c < 4; ++c) colours[c] = opaque(displayedColour(s, c));
-    int top = s.dirtyTop;
-    int bottom = s.dirtyBottom;
-    if (!v->graphicsValid || colours != v->shownColours || top > bottom) {
-        top = 0;
-        bottom = screenHeight - 1;
-    }
-    top = std::max(top, 0);
-    bottom = std::min(bottom, screenHeight - 1);
-    SDL_Rect rows{0, top, screenWidth, bottom - top + 1};
-    void* locked = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(v->graphics, &rows, &locked, &pitch) != 0) return;
-    for (int y = top; y <= bottom; ++y) {
-        auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked) +
-                                                     static_cast<std::ptrdiff_t>(y - top) * pitch);
-        const std::uint8_t* in = s.pixels.data() + y * screenWidth;
-        for (int x = 0; x < screenWidth; ++x) out[x] = colours[in[x] & 3];
-    }
-    SDL_UnlockTexture(v->graphics);
-    s.dirtyTop = screenHeight;
-    s.dirtyBottom = -1;
-    v->shownColours = colours;
-    v->graphicsValid = true;
-}
-
-// Draws the text rows that changed with the 8x16 glyphs, light grey on black.
-void uploadText(SdlVideo* v, const Surface& s) {
-    for (int row = 0; row < textRows; ++row) {
-        const std::uint8_t* cells = s.text.data() + row * textColumns80;
-        std::uint8_t* shown = v->shownText.data() + row * textColumns80;
-        if (v->textValid && std::memcmp(cells, shown, textColumns80) == 0) continue;
-        SDL_Rect band{0, row * textCellHeight, textPageWidth, textCellHeight};
-        void* locked = nullptr;
-        int pitch = 0;
-        if (SDL_LockTexture(v->textPage, &band, &locked, &pitch) != 0) return;
-        for (int line = 0; line < textCellHeight; ++line) {
-            auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked) +
-                                                         static_cast<std::ptrdiff_t>(line) * pitch);
-            for (int col = 0; col < textColumns80; ++col) {
-                const std::uint8_t bits = glyph8x16(cells[col])[line];
-                for (int x = 0; x < textCellWidth; ++x) {
-                    out[col * textCellWidth + x] = ((bits >> (7 - x)) & 1) ? textInk : textPaper;
-                }
-            }
-        }
-        SDL_UnlockTexture(v->textPage);
-        std::memcpy(shown, cells, textColumns80);
-    }
-    v->textValid = true;
 }
 
 // The letterboxed rectangle the picture fills: 4:3, or the source's own
@@ -192,88 +126,217 @@ SDL_Rect pictureRect(const SdlVideo* v, int outW, int outH, int srcW, int srcH) 
     return r;
 }
 
-void copyPicture(SdlVideo* v, SDL_Texture* source, int srcW, int srcH, const SDL_Rect& dest) {
-    const int k = std::max(1, std::min(dest.w / srcW, dest.h / srcH));
-    if (dest.w == k * srcW && dest.h == k * srcH) {
-        // A whole multiple: nearest neighbour all the way.
-        SDL_SetTextureScaleMode(source, SDL_ScaleModeNearest);
-        SDL_RenderCopy(v->renderer, source, nullptr, &dest);
-        return;
-    }
-    if (k == 1 || !v->targets) {
-        SDL_SetTextureScaleMode(source, SDL_ScaleModeLinear);
-        SDL_RenderCopy(v->renderer, source, nullptr, &dest);
-        return;
-    }
-    const int w = k * srcW;
-    const int h = k * srcH;
-    if (v->scaled == nullptr || v->scaledWidth != w || v->scaledHeight != h) {
-        if (v->scaled != nullptr) SDL_DestroyTexture(v->scaled);
-        v->scaled = SDL_CreateTexture(v->renderer, SDL_PIXELFORMAT_ARGB8888,
-                                      SDL_TEXTUREACCESS_TARGET, w, h);
-        v->scaledWidth = w;
-        v->scaledHeight = h;
-    }
-    if (v->scaled == nullptr || SDL_SetRenderTarget(v->renderer, v->scaled) != 0) {
-        SDL_SetTextureScaleMode(source, SDL_ScaleModeLinear);
-        SDL_RenderCopy(v->renderer, source, nullptr, &dest);
-        return;
-    }
-    SDL_SetTextureScaleMode(source, SDL_ScaleModeNearest);
-    SDL_RenderCopy(v->renderer, source, nullptr, nullptr);
-    SDL_SetRenderTarget(v->renderer, nullptr);
-    SDL_SetTextureScaleMode(v->scaled, SDL_ScaleModeLinear);
-    SDL_RenderCopy(v->renderer, v->scaled, nullptr, &dest);
+// Whether the window's pixels are four 8-bit channels, which the blow-up
+// mixes byte by byte in place.
+bool fourByteChannels(const SDL_PixelFormat* f) {
+    return f->BytesPerPixel == 4 && f->Rloss == 0 && f->Gloss == 0 && f->Bloss == 0 &&
+           f->Rshift % 8 == 0 && f->Gshift % 8 == 0 && f->Bshift % 8 == 0;
 }
 
-void drawCursor(SdlVideo* v, const Surface& s, const SDL_Rect& dest) {
+std::uint32_t windowColour(const SDL_PixelFormat* f, std::uint32_t rgb) {
+    const auto r = static_cast<Uint8>(rgb >> 16);
+    const auto g = static_cast<Uint8>(rgb >> 8);
+    const auto b = static_cast<Uint8>(rgb);
+    if (fourByteChannels(f)) return SDL_MapRGB(f, r, g, b);
+    return 0xFF000000u | rgb;  // ARGB8888 in the staging buffer
+}
+
+// A changed patch of the picture, in game pixels; a patch on the rows just
+// below the last one joins it, and past the limit everything joins the last.
+void addPatch(SdlVideo* v, int x0, int x1, int y0, int y1) {
+    if (v->patchCount > 0) {
+        SDL_Rect& last = v->patches[static_cast<std::size_t>(v->patchCount - 1)];
+        if (last.y + last.h == y0 || v->patchCount == maxPatches) {
+            const int left = std::min(last.x, x0);
+            const int right = std::max(last.x + last.w - 1, x1);
+            const int top = std::min(last.y, y0);
+            const int bottom = std::max(last.y + last.h - 1, y1);
+            last = {left, top, right - left + 1, bottom - top + 1};
+            return;
+        }
+    }
+    v->patches[static_cast<std::size_t>(v->patchCount++)] = {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+// The rows of the picture that differ from what the window shows, within the
+// rows the surface marked, each with the columns that differ.
+void findChangedPixels(SdlVideo* v, const Surface& s) {
+    const int top = std::max(s.dirtyTop, 0);
+    const int bottom = std::min(s.dirtyBottom, screenHeight - 1);
+    for (int y = top; y <= bottom; ++y) {
+        const std::uint8_t* now = s.pixels.data() + y * screenWidth;
+        std::uint8_t* shown = v->shownPixels.data() + y * screenWidth;
+        if (std::memcmp(now, shown, screenWidth) == 0) continue;
+        int x0 = 0;
+        while (now[x0] == shown[x0]) ++x0;
+        int x1 = screenWidth - 1;
+        while (now[x1] == shown[x1]) --x1;
+        std::memcpy(shown + x0, now + x0, static_cast<std::size_t>(x1 - x0 + 1));
+        addPatch(v, x0, x1, y, y);
+    }
+}
+
+void drawTextCell(SdlVideo* v, int row, int column, std::uint8_t code, bool cursor) {
+    const std::uint8_t* glyph = glyph8x16(code);
+    std::uint8_t* out =
+        v->textPage.data() + (row * textCellHeight) * textPageWidth + column * textCellWidth;
+    for (int line = 0; line < textCellHeight; ++line, out += textPageWidth) {
+        const bool underline = cursor && line >= cursorFirstLine && line <= cursorLastLine;
+        for (int x = 0; x < textCellWidth; ++x) {
+            out[x] = (underline || ((glyph[line] >> (7 - x)) & 1) != 0) ? 1 : 0;
+        }
+    }
+}
+
+// Draws the cells of the text page that changed (the cursor's cell when it
+// blinks or moves) and marks them as changed patches.
+void updateTextPage(SdlVideo* v, const Surface& s, bool lit, bool all) {
     const int column = std::clamp(s.cursorColumn, 1, textColumns80) - 1;
     const int row = std::clamp(s.cursorRow, 1, textRows) - 1;
-    const auto scaleX = [&](int px) { return dest.x + px * dest.w / textPageWidth; };
-    const auto scaleY = [&](int py) { return dest.y + py * dest.h / textPageHeight; };
-    const int x0 = scaleX(column * textCellWidth);
-    const int x1 = scaleX((column + 1) * textCellWidth);
-    const int y0 = scaleY(row * textCellHeight + cursorFirstLine);
-    const int y1 = std::max(scaleY(row * textCellHeight + cursorLastLine + 1), y0 + 1);
-    SDL_Rect bar{x0, y0, x1 - x0, y1 - y0};
-    SDL_SetRenderDrawColor(v->renderer, 0xAA, 0xAA, 0xAA, 0xFF);
-    SDL_RenderFillRect(v->renderer, &bar);
+    const int cursorCell = lit ? row * textColumns80 + column : -1;
+    for (int r = 0; r < textRows; ++r) {
+        int first = -1;
+        int last = -1;
+        for (int c = 0; c < textColumns80; ++c) {
+            const int cell = r * textColumns80 + c;
+            const auto u = static_cast<std::size_t>(cell);
+            const bool cursorHere = cell == cursorCell;
+            if (!all && s.text[u] == v->shownText[u] &&
+                cursorHere == (cell == v->shownCursorCell)) {
+                continue;
+            }
+            drawTextCell(v, r, c, s.text[u], cursorHere);
+            v->shownText[u] = s.text[u];
+            if (first < 0) first = c;
+            last = c;
+        }
+        if (first >= 0) {
+            addPatch(v, first * textCellWidth, (last + 1) * textCellWidth - 1, r * textCellHeight,
+                     (r + 1) * textCellHeight - 1);
+        }
+    }
+    v->shownCursorCell = cursorCell;
+}
+
+// Draws window pixels x0..x1, y0..y1 of the picture (counted from its corner).
+void drawPatch(SdlVideo* v, SDL_Surface* ws, const std::uint8_t* source, int sourceWidth,
+               const std::array<std::uint32_t, 4>& colours, int x0, int x1, int y0, int y1) {
+    const int px = v->picture.x + x0;
+    const int py = v->picture.y + y0;
+    if (fourByteChannels(ws->format)) {
+        auto* out = static_cast<std::uint8_t*>(ws->pixels) +
+                    static_cast<std::ptrdiff_t>(py) * ws->pitch + static_cast<std::ptrdiff_t>(px) * 4;
+        drawScaled(source, sourceWidth, colours, v->columns, v->rows, x0, x1, y0, y1, out,
+                   ws->pitch);
+        return;
+    }
+    const int w = x1 - x0 + 1;
+    const int h = y1 - y0 + 1;
+    const std::size_t need = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    if (v->staging.size() < need) v->staging.resize(need);
+    auto* stage = reinterpret_cast<std::uint8_t*>(v->staging.data());
+    drawScaled(source, sourceWidth, colours, v->columns, v->rows, x0, x1, y0, y1, stage, w * 4);
+    auto* out = static_cast<std::uint8_t*>(ws->pixels) + static_cast<std::ptrdiff_t>(py) * ws->pitch +
+                static_cast<std::ptrdiff_t>(px) * ws->format->BytesPerPixel;
+    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, stage, w * 4, ws->format->format, out,
+                      ws->pitch);
 }
 
 void present(SdlVideo* v, Surface& s, std::int64_t nowNs) {
-    if (v->graphics == nullptr && !makeTextures(v)) return;
     const bool graphicsMode = s.mode == ScreenMode::graphicsMode;
     const bool lit = cursorLit(s, nowNs);
-    if (graphicsMode) {
-        uploadGraphics(v, s);
-    } else {
-        uploadText(v, s);
-        v->graphicsValid = false;  // the pixels are cleared on the way back
-    }
-    int outW = 0;
-    int outH = 0;
-    SDL_GetRendererOutputSize(v->renderer, &outW, &outH);
-    SDL_SetRenderDrawColor(v->renderer, 0, 0, 0, 0xFF);
-    SDL_RenderClear(v->renderer);
-    const int srcW = graphicsMode ? screenWidth : textPageWidth;
-    const int srcH = graphicsMode ? screenHeight : textPageHeight;
-    const SDL_Rect dest = pictureRect(v, outW, outH, srcW, srcH);
-    if (dest.w > 0 && dest.h > 0) {
-        copyPicture(v, graphicsMode ? v->graphics : v->textPage, srcW, srcH, dest);
-        if (lit) drawCursor(v, s, dest);
-    }
-    SDL_RenderPresent(v->renderer);
-    v->shownAny = true;
+    v->lastPresentNs = nowNs;
     v->shownVersion = s.version;
     v->shownMode = s.mode;
     v->shownCursor = lit;
-    v->redraw = false;
-    v->lastPresentNs = nowNs;
+    v->shownAny = true;
+
+    SDL_Surface* ws = SDL_GetWindowSurface(v->window);
+    if (ws == nullptr || ws->w <= 0 || ws->h <= 0) {
+        v->redraw = true;  // try afresh when the window next changes
+        return;
+    }
+    const int srcW = graphicsMode ? screenWidth : textPageWidth;
+    const int srcH = graphicsMode ? screenHeight : textPageHeight;
+    std::array<std::uint32_t, 4> rgb{0, textInk, textInk, textInk};
+    if (graphicsMode) {
+        for (int c = 0; c < 4; ++c) rgb[static_cast<std::size_t>(c)] = displayedColour(s, c);
+    }
+    bool all = v->redraw || ws != v->surface || ws->w != v->surfaceWidth ||
+               ws->h != v->surfaceHeight || ws->format->format != v->surfaceFormat ||
+               v->columns.source != srcW || v->rows.source != srcH || rgb != v->shownColours;
+    if (all) {
+        v->surface = ws;
+        v->surfaceWidth = ws->w;
+        v->surfaceHeight = ws->h;
+        v->surfaceFormat = ws->format->format;
+        v->picture = pictureRect(v, ws->w, ws->h, srcW, srcH);
+        if (v->picture.w > 0 && v->picture.h > 0) {
+            layoutAxis(v->columns, srcW, v->picture.w);
+            layoutAxis(v->rows, srcH, v->picture.h);
+        }
+        v->shownColours = rgb;
+        v->redraw = false;
+    }
+
+    v->patchCount = 0;
+    if (graphicsMode) {
+        if (all) {
+            v->shownPixels = s.pixels;
+            addPatch(v, 0, screenWidth - 1, 0, screenHeight - 1);
+        } else {
+            findChangedPixels(v, s);
+        }
+    } else {
+        updateTextPage(v, s, lit, all);
+    }
+    s.dirtyTop = screenHeight;
+    s.dirtyBottom = -1;
+    if (!all && v->patchCount == 0) return;  // the changes undid themselves
+    if (v->picture.w <= 0 || v->picture.h <= 0) return;
+
+    std::array<std::uint32_t, 4> colours;
+    for (std::size_t c = 0; c < 4; ++c) colours[c] = windowColour(ws->format, rgb[c]);
+    const std::uint8_t* source = graphicsMode ? s.pixels.data() : v->textPage.data();
+    if (SDL_MUSTLOCK(ws) && SDL_LockSurface(ws) != 0) {
+        v->redraw = true;
+        return;
+    }
+    if (all) SDL_FillRect(ws, nullptr, SDL_MapRGB(ws->format, 0, 0, 0));  // the letterbox
+    int rectCount = 0;
+    for (int i = 0; i < v->patchCount; ++i) {
+        const SDL_Rect& p = v->patches[static_cast<std::size_t>(i)];
+        int x0 = 0;
+        int x1 = 0;
+        int y0 = 0;
+        int y1 = 0;
+        if (!windowSpan(v->columns, p.x, p.x + p.w - 1, x0, x1) ||
+            !windowSpan(v->rows, p.y, p.y + p.h - 1, y0, y1)) {
+            continue;
+        }
+        drawPatch(v, ws, source, srcW, colours, x0, x1, y0, y1);
+        v->windowRects[static_cast<std::size_t>(rectCount++)] = {
+            v->picture.x + x0, v->picture.y + y0, x1 - x0 + 1, y1 - y0 + 1};
+    }
+    if (SDL_MUSTLOCK(ws)) SDL_UnlockSurface(ws);
+    if (all) {
+        SDL_UpdateWindowSurface(v->window);
+    } else if (rectCount > 0) {
+        SDL_UpdateWindowSurfaceRects(v->window, v->windowRects.data(), rectCount);
+    }
 }
 
 }  // namespace
 
 SdlVideo* openVideo(const HostOptions& options) {
+    // On X11 the window's pixels go straight to the server (shared memory),
+    // only the changed patches of them; SDL would otherwise route them
+    // through OpenGL, which presents the whole window every time and, done
+    // in software, costs many milliseconds a present.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && std::strcmp(driver, "x11") == 0) {
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    }
     SdlVideo* v = new SdlVideo;
     v->aspectSquare = options.aspectSquare;
     int width = 0;
@@ -288,34 +351,24 @@ SdlVideo* openVideo(const HostOptions& options) {
         return nullptr;
     }
     SDL_SetWindowMinimumSize(v->window, 320, 200);
-    // No vsync: a present must never hold up the game clock.
-    v->renderer = SDL_CreateRenderer(v->window, -1, SDL_RENDERER_ACCELERATED);
-    if (v->renderer == nullptr) v->renderer = SDL_CreateRenderer(v->window, -1, SDL_RENDERER_SOFTWARE);
-    if (v->renderer == nullptr || !makeTextures(v)) {
+    if (SDL_GetWindowSurface(v->window) == nullptr) {
         closeVideo(v);
         return nullptr;
     }
-    v->targets = SDL_RenderTargetSupported(v->renderer) == SDL_TRUE;
     readRefresh(v);
     return v;
 }
 
 void closeVideo(SdlVideo* v) {
     if (v == nullptr) return;
-    dropTextures(v);
-    if (v->renderer != nullptr) SDL_DestroyRenderer(v->renderer);
     if (v->window != nullptr) SDL_DestroyWindow(v->window);
     delete v;
 }
 
 void videoHandleEvent(SdlVideo* v, const SDL_Event& e) {
-    if (e.type == SDL_RENDER_TARGETS_RESET) {
-        // The blow-up texture lost its content; it is drawn afresh each present.
-        v->redraw = true;
-        return;
-    }
-    if (e.type == SDL_RENDER_DEVICE_RESET) {
-        makeTextures(v);
+    if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) {
+        // SDL's own window texture (where it keeps the window's pixels on
+        // the GPU) lost its content.
         v->redraw = true;
         return;
     }

@@ -11,8 +11,9 @@ namespace zeb {
 
 namespace {
 
-// The widest picture the writer hands out: the 4:3 screenshot.
-constexpr int maxRowBytes = 1280 * 4;
+// Rows are built in one buffer on the stack; the widest picture written,
+// the 4:3 screenshot, is 1280 pixels.
+constexpr int maxRowBytes = 4096 * 4;
 
 struct PixelsContext {
     const std::uint8_t* pixels;
@@ -34,6 +35,9 @@ bool writeRows(png_structp png, png_infop info, std::FILE* file, int width, int 
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  format == PngFormat::rgba ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // Pictures of a few flat colours pack as small without row filters, and
+    // trying them made a 4:3 screenshot several times slower to write.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_write_info(png, info);
     for (int y = 0; y < height; ++y) {
         rows(context, y, row);

@@ -11,10 +11,11 @@ namespace zeb {
 
 namespace {
 
-// Numbers in the shortest form that reads back as the same float.
+// Numbers in the shortest plain decimal form that reads back as the same
+// float: a score of 100000 is "100000", never "1e+05".
 void number(std::FILE* f, const char* name, float v) {
-    char text[32];
-    auto [end, ec] = std::to_chars(text, text + sizeof text, v);
+    char text[64];
+    auto [end, ec] = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed);
     (void)ec;
     std::fprintf(f, "%s %.*s\n", name, static_cast<int>(end - text), text);
 }

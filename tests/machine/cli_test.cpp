@@ -257,6 +257,7 @@ TEST(StateDump, WritesNumbersShortestAndStringsEscaped) {
     static zeb::Machine m;
     g.heroX = 0.5f;
     g.score = 10000;
+    g.hiScore[1] = 100000;  // plain decimal, not "1e+05"
     g.robotX[2] = -2.5f;
     g.lives = -2;
     g.typedCode = "Z\"\\\x01\xff";
@@ -270,8 +271,8 @@ TEST(StateDump, WritesNumbersShortestAndStringsEscaped) {
     std::size_t n;
     while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) dump.append(buffer, n);
     std::fclose(f);
-    for (const char* line : {"\nheroX 0.5\n", "\nscore 10000\n", "\nrobotX(2) -2.5\n",
-                             "\nlives -2\n", "\ntypedCode \"Z\\\"\\\\\\x01\\xFF\"\n",
+    for (const char* line : {"\nheroX 0.5\n", "\nscore 10000\n", "\nhiScore(1) 100000\n",
+                             "\nrobotX(2) -2.5\n", "\nlives -2\n", "\ntypedCode \"Z\\\"\\\\\\x01\\xFF\"\n",
                              "\nitemX(2,5) 7\n", "\nitemX(5,2) 0\n", "\nclock 1234.567\n",
                              "\nroom 0\n", "\nscreen startUp\n", "\nsoundMode foreground\n"})
         EXPECT_NE(dump.find(line), std::string::npos) << line;

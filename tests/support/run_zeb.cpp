@@ -74,10 +74,16 @@ ZebRun runZeb(const std::string& script, const std::vector<std::string>& args,
         std::ofstream out(r.dir + "/input.zs", std::ios::binary);
         out << script;
     }
-    std::string cmd = "cd " + quote(r.dir) + " && " + quote(zebBinary()) +
-                      " --headless --script input.zs --dump-state state.txt"
-                      " --dump-screen screen.pgm --sound-log sound.log";
-    for (const auto& a : args) cmd += " " + quote(a);
+    std::string cmd = "cd ";
+    cmd += quote(r.dir);
+    cmd += " && ";
+    cmd += quote(zebBinary());
+    cmd += " --headless --script input.zs --dump-state state.txt"
+           " --dump-screen screen.pgm --sound-log sound.log";
+    for (const auto& a : args) {
+        cmd += ' ';
+        cmd += quote(a);
+    }
     cmd += " >stdout.txt 2>stderr.txt";
     std::remove((r.dir + "/state.txt").c_str());
     std::remove((r.dir + "/screen.pgm").c_str());

@@ -1,0 +1,36 @@
+// Screenshots: the picture as the player sees it, at 1x in its displayed
+// colours (320x200, or 640x400 for the 80-column page in light grey on
+// black), and stretched to 4:3 (1280x960) as a monitor of its era showed it.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "machine/surface.h"
+
+namespace zeb {
+
+constexpr int scaledShotWidth = 1280;
+constexpr int scaledShotHeight = 960;
+
+// The size of the 1x picture of the surface's present mode.
+int shotWidth(const Surface& s);
+int shotHeight(const Surface& s);
+// The colour (0xRRGGBB) of one pixel of the 1x picture.
+std::uint32_t shotPixel(const Surface& s, int x, int y);
+
+// Writes both pictures; false when a file could not be written.
+bool writeScreenshot(const Surface& s, const char* path1x, const char* pathScaled);
+bool writeScreenshotFiles(const Surface& s, std::FILE* file1x, std::FILE* fileScaled);
+
+// The name of the 4:3 picture beside `path`: "-4x3" before the extension
+// ("shots/title.png" -> "shots/title-4x3.png"), or at the end without one.
+std::string scaledShotName(std::string_view path);
+
+// The first pair zebNNNN.png / zebNNNN-4x3.png (from zeb0001) of which
+// neither exists in `dir`; false when all 9999 are taken.
+bool nextShotNames(std::string& path1x, std::string& pathScaled, const std::string& dir = ".");
+
+}  // namespace zeb

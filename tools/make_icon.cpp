@@ -1,0 +1,85 @@
+// Draws the program's icon from the game's own hero sprite: the sprite is
+// built by the real start-up code (loadRoomTables draws and captures it) and
+// written scaled up, in its palette-0 colours on a transparent background.
+//   zeb_make_icon DIR SIZE...   writes DIR/SIZExSIZE/zeb.png for each size
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "machine/machine.h"
+#include "machine/png_writer.h"
+#include "world/game_state.h"
+#include "world/room_data.h"
+
+namespace {
+
+using namespace zeb;
+
+constexpr int heroWidth = 7;
+constexpr int heroHeight = 12;
+
+// The state and the machine are big; they live outside the stack.
+GameState game;
+Machine machine;
+
+bool writeIcon(const std::string& dir, int size) {
+    // The sprite fills about fifteen sixteenths of the icon's height, in
+    // whole-number blocks so its pixels stay sharp.
+    const int scale = (size - size / 16) / heroHeight;
+    if (scale < 1) return false;
+    const int left = (size - heroWidth * scale) / 2;
+    const int top = (size - heroHeight * scale) / 2;
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(size) * size * 4, 0);
+    for (int y = 0; y < heroHeight * scale; ++y) {
+        for (int x = 0; x < heroWidth * scale; ++x) {
+            const int colour = pointColour(machine.screen, x / scale, y / scale);
+            if (colour == 0) continue;  // empty space stays transparent
+            const std::uint32_t rgb = displayedColour(machine.screen, colour);
+            std::uint8_t* p = rgba.data() + (static_cast<std::size_t>(top + y) * size + left + x) * 4;
+            p[0] = static_cast<std::uint8_t>(rgb >> 16);
+            p[1] = static_cast<std::uint8_t>(rgb >> 8);
+            p[2] = static_cast<std::uint8_t>(rgb);
+            p[3] = 255;
+        }
+    }
+    const std::string folder = dir + "/" + std::to_string(size) + "x" + std::to_string(size);
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    const std::string path = folder + "/zeb.png";
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) {
+        std::perror(path.c_str());
+        return false;
+    }
+    bool ok = writePng(f, size, size, PngFormat::rgba, rgba.data());
+    if (std::fclose(f) != 0) ok = false;
+    if (!ok) std::fprintf(stderr, "zeb_make_icon: cannot write %s\n", path.c_str());
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: zeb_make_icon DIR SIZE...\n");
+        return 2;
+    }
+    // As at start-up: the graphics mode with palette 0 on black, then the
+    // tables, which draw and capture every sprite.
+    setScreenMode(machine.screen, ScreenMode::graphicsMode);
+    clearScreen(machine.screen);
+    setColour(machine.screen, 0, 0);
+    loadRoomTables(game, machine);
+
+    // The hero alone at the top left of a cleared screen.
+    clearScreen(machine.screen);
+    putBlock(machine.screen, 0, 0, game.spriteHero);
+
+    for (int i = 2; i < argc; ++i) {
+        const int size = std::atoi(argv[i]);
+        if (size < heroHeight || size > 1024 || !writeIcon(argv[1], size)) return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,298 @@
+// zeb_soak: the game played in-process on an input script, exactly as
+// `zeb --headless --script FILE` plays it, while the driver watches from
+// outside the game: it counts every frame (the frame waits are wrapped at
+// link time), which rooms and levels were played, deaths, games and name
+// entries, the deepest stack at any wait and the resident memory over time.
+// tools/soak.py generates the scripts and runs this beside the real program.
+//
+//   zeb_soak --script FILE [--stop-at T] [--dump-state FILE]
+//            [--start-level L --start-room R [--keyboard]]
+//
+// --start-level L (6 or more) begins a game at level L - 1 and hands it to
+// the halftime show that raises it to L, then room R through its start
+// code: the game's own way to the levels above 5, which random input
+// almost never reaches by completing rooms.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "machine/input.h"
+#include "machine/machine.h"
+#include "shell/shell.h"
+#include "world/game_state.h"
+#include "world/room_data.h"
+#include "world/state_dump.h"
+
+namespace {
+
+using namespace zeb;
+
+GameState game;
+Machine machine;
+
+constexpr int levelSlots = 10;  // levels 1-9 counted on their own
+constexpr int roomSlots = 7;    // rooms 1-6
+
+struct Watch {
+    std::uint64_t frames = 0;
+    std::uint64_t framesAt[levelSlots][roomSlots] = {};
+    std::uint64_t roomEntries = 0, lifeStarts = 0, games = 0, deaths = 0;
+    std::uint64_t gameOvers = 0, nameEntries = 0, halftimes = 0, waits = 0;
+    float lastLives = 0;
+    const char* lastScreen = "startUp";
+    int lastRoom = -1, lastLevel = -1;
+    std::uint64_t lastGame = 0;
+
+    std::uintptr_t stackTop = 0;
+    std::size_t deepestStack = 0;
+    std::size_t deepestStackEarly = 0;  // over the first tenth of the run's clock
+
+    long rssFirstKb = 0, rssMaxKb = 0, rssLastKb = 0;
+    std::uint64_t nextRssFrame = 0;
+    std::chrono::steady_clock::time_point started;
+    const char* dumpState = nullptr;
+};
+Watch watch;
+
+bool is(const char* screen, const char* name) { return std::strcmp(screen, name) == 0; }
+
+// Resident memory from /proc, read without allocating.
+long residentKb() {
+    const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    char text[128];
+    const ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (n <= 0) return 0;
+    text[n] = '\0';
+    long pages = 0, resident = 0;
+    if (std::sscanf(text, "%ld %ld", &pages, &resident) != 2) return 0;
+    return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// The stack in use below main, at the moment of the call.
+void probeStack() {
+    const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+    const std::size_t depth = watch.stackTop > here ? watch.stackTop - here : 0;
+    if (depth > watch.deepestStack) watch.deepestStack = depth;
+    if (machine.stopAtUs < 0 || machine.clockUs * 10 <= machine.stopAtUs) {
+        if (depth > watch.deepestStackEarly) watch.deepestStackEarly = depth;
+    }
+}
+
+// What changed since the last look: screens begun, men lost.
+void observe(const GameState& g) {
+    if (g.screen != watch.lastScreen && !is(g.screen, watch.lastScreen)) {
+        if (is(g.screen, "gameOver")) ++watch.gameOvers;
+        if (is(g.screen, "nameEntry")) ++watch.nameEntries;
+        if (is(g.screen, "halftime")) ++watch.halftimes;
+        watch.lastScreen = g.screen;
+    }
+    if (g.lives < watch.lastLives) watch.deaths += static_cast<std::uint64_t>(watch.lastLives - g.lives);
+    watch.lastLives = g.lives;
+}
+
+// A room's play begins (a new room, or a new life in it): a game has begun
+// when the last screen seen was not a room or a halftime.
+void roomPlayBegins(const GameState& g) {
+    const char* before = watch.lastScreen;
+    if (!is(before, "room") && !is(before, "halftime")) ++watch.games;
+    observe(g);
+    ++watch.lifeStarts;
+    const int room = roundValue(g.room), level = roundValue(g.level);
+    if (room != watch.lastRoom || level != watch.lastLevel || watch.games != watch.lastGame) {
+        ++watch.roomEntries;
+        watch.lastRoom = room;
+        watch.lastLevel = level;
+        watch.lastGame = watch.games;
+    }
+}
+
+void countFrame(const GameState& g) {
+    ++watch.frames;
+    int level = roundValue(g.level), room = roundValue(g.room);
+    if (level < 0 || level >= levelSlots) level = 0;
+    if (room < 0 || room >= roomSlots) room = 0;
+    ++watch.framesAt[level][room];
+    probeStack();
+    if (watch.frames >= watch.nextRssFrame) {
+        const long kb = residentKb();
+        if (watch.rssFirstKb == 0) watch.rssFirstKb = kb;
+        if (kb > watch.rssMaxKb) watch.rssMaxKb = kb;
+        watch.rssLastKb = kb;
+        watch.nextRssFrame += 100000;
+    }
+}
+
+// The headless host with a look at the game at every wait.
+void watchingAdvance(Machine&, std::int64_t) {
+    ++watch.waits;
+    observe(game);
+    probeStack();
+}
+
+const Backend watchingBackend = {"headless", headlessBackend.hasColourDisplay, watchingAdvance,
+                                 headlessBackend.note, headlessBackend.silence};
+
+void printSummary(Machine& m) {
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - watch.started).count();
+    std::printf("frames %llu\n", static_cast<unsigned long long>(watch.frames));
+    std::printf("clock %lld\n", static_cast<long long>(m.clockUs / usPerCount));
+    std::printf("seconds %.2f\n", seconds);
+    std::printf("games %llu\nroomEntries %llu\nlifeStarts %llu\ndeaths %llu\n",
+                static_cast<unsigned long long>(watch.games),
+                static_cast<unsigned long long>(watch.roomEntries),
+                static_cast<unsigned long long>(watch.lifeStarts),
+                static_cast<unsigned long long>(watch.deaths));
+    std::printf("gameOvers %llu\nnameEntries %llu\nhalftimes %llu\nwaits %llu\n",
+                static_cast<unsigned long long>(watch.gameOvers),
+                static_cast<unsigned long long>(watch.nameEntries),
+                static_cast<unsigned long long>(watch.halftimes),
+                static_cast<unsigned long long>(watch.waits));
+    std::printf("stackBytes %zu\nstackBytesEarly %zu\n", watch.deepestStack, watch.deepestStackEarly);
+    std::printf("rssFirstKb %ld\nrssMaxKb %ld\nrssLastKb %ld\n", watch.rssFirstKb, watch.rssMaxKb,
+                watch.rssLastKb);
+    for (int level = 0; level < levelSlots; ++level) {
+        for (int room = 0; room < roomSlots; ++room) {
+            if (watch.framesAt[level][room] == 0) continue;
+            std::printf("framesAt %d %d %llu\n", level, room,
+                        static_cast<unsigned long long>(watch.framesAt[level][room]));
+        }
+    }
+    std::fflush(stdout);
+}
+
+void finish(Machine& m, int status) {
+    printSummary(m);
+    if (watch.dumpState != nullptr) {
+        std::FILE* f = std::fopen(watch.dumpState, "w");
+        if (f == nullptr || !writeStateDump(f, game, m) || std::fclose(f) != 0) {
+            std::fprintf(stderr, "zeb_soak: cannot write '%s'\n", watch.dumpState);
+            std::_Exit(1);
+        }
+    }
+    std::exit(status);
+}
+
+struct Start {
+    int level = 0;  // 0: the ordinary start through the title and menu
+    int room = 1;
+    bool keyboard = false;
+};
+Start start;
+
+// The real start-up; then either the title, or a game handed to the
+// halftime that raises it to the chosen level.
+Step soakStart(GameState& g, Machine& m, int) {
+    const Step title = startUp(g, m, 0);
+    if (start.level == 0) return title;
+    // As newGame begins a game, without its level prompt.
+    clearScreen(m.screen);
+    rewindRoomData(g);
+    g.lives = 3;
+    g.room = 0;
+    g.score = 0;
+    g.level = static_cast<float>(start.level - 1);
+    g.heroDx = 0;
+    g.heroDy = 0;
+    g.fallHeight = 0;
+    g.controlMode = start.keyboard ? 1 : 0;
+    applyDifficulty(g);
+    g.typedCode.assign("ZEB");
+    g.typedCode += static_cast<char>('0' + start.room);
+    return goTo(halftimeShow);
+}
+
+[[noreturn]] void usage(const char* what) {
+    std::fprintf(stderr,
+                 "zeb_soak: %s\nusage: zeb_soak --script FILE [--stop-at T] [--dump-state FILE] "
+                 "[--start-level L --start-room R [--keyboard]]\n",
+                 what);
+    std::exit(2);
+}
+
+std::string readWhole(const char* path) {
+    std::FILE* f = std::fopen(path, "rb");
+    if (f == nullptr) usage("cannot read the script");
+    std::string text;
+    char buffer[65536];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+    std::fclose(f);
+    return text;
+}
+
+}  // namespace
+
+// The frame waits, wrapped by the linker (-Wl,--wrap): every frame of play
+// begins with exactly one of these two, so they count the frames without
+// a line of the game changing.
+extern "C" void __real__ZN3zeb11beginFramesERNS_7MachineE(Machine& m);
+extern "C" void __real__ZN3zeb9frameWaitERNS_7MachineE(Machine& m);
+
+extern "C" void __wrap__ZN3zeb11beginFramesERNS_7MachineE(Machine& m) {
+    roomPlayBegins(game);
+    __real__ZN3zeb11beginFramesERNS_7MachineE(m);
+    countFrame(game);
+}
+
+extern "C" void __wrap__ZN3zeb9frameWaitERNS_7MachineE(Machine& m) {
+    __real__ZN3zeb9frameWaitERNS_7MachineE(m);
+    countFrame(game);
+}
+
+int main(int argc, char** argv) {
+    int topOfStack = 0;
+    watch.stackTop = reinterpret_cast<std::uintptr_t>(&topOfStack);
+    const char* scriptPath = nullptr;
+    std::int64_t stopAtUs = -1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (i + 1 >= argc && arg != "--keyboard") usage(("no value for " + arg).c_str());
+        if (arg == "--script") scriptPath = argv[++i];
+        else if (arg == "--stop-at") stopAtUs = std::atoll(argv[++i]) * usPerCount;
+        else if (arg == "--dump-state") watch.dumpState = argv[++i];
+        else if (arg == "--start-level") start.level = std::atoi(argv[++i]);
+        else if (arg == "--start-room") start.room = std::atoi(argv[++i]);
+        else if (arg == "--keyboard") start.keyboard = true;
+        else usage(("unknown option " + arg).c_str());
+    }
+    if (scriptPath == nullptr) usage("no --script");
+    if (start.level != 0 && (start.level < 2 || start.room < 1 || start.room > 5))
+        usage("--start-level needs 2 or more and --start-room 1 to 5");
+
+    Machine& m = machine;
+    std::string error;
+    if (!parseScript(readWhole(scriptPath), m.input.script, error)) {
+        std::fprintf(stderr, "%s:%s\n", scriptPath, error.c_str());
+        return 2;
+    }
+    m.input.scripted = true;
+    if (m.input.script.frameMs > 0) m.frameUs = m.input.script.frameMs * usPerCount;
+    m.stopAtUs = stopAtUs;
+    for (const ScriptEvent& e : m.input.script.events) {
+        if (e.kind == ScriptEventKind::stop && (m.stopAtUs < 0 || e.timeUs < m.stopAtUs))
+            m.stopAtUs = e.timeUs;
+    }
+    m.backend = &watchingBackend;
+    m.owner = &game;
+    m.onEnd = finish;
+
+    // As the program does: the strings that grow in play get their room now.
+    game.workString.reserve(256);
+    game.ladderString.reserve(256);
+    game.typedCode.reserve(32);
+    game.dataToken.reserve(32);
+    game.key.reserve(16);
+
+    watch.started = std::chrono::steady_clock::now();
+    runSteps(goTo(soakStart), game, m);
+    endRun(m, 0);
+}
