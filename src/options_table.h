@@ -101,7 +101,9 @@ inline constexpr KeySpec keyTable[] = {
 inline constexpr const char* joystickHelp =
     "A gamepad (left stick or D-pad, button A) or any joystick (first two axes, first "
     "button) works as the analogue joystick; plug it in at any time. With none, the stick "
-    "reads pushed left and up.";
+    "reads pushed left and up. Pads that SDL does not know by name are taken from the "
+    "community's gamecontrollerdb.txt, read from $SDL_GAMECONTROLLERCONFIG_FILE, else from "
+    "the current directory, else from beside the program.";
 
 inline constexpr const char* exitStatusHelp =
     "0 when the game ends normally (Esc in the main menu, the window closed, the stop time "

@@ -1,13 +1,11 @@
-// The 4:3 picture is the 1x picture scaled up by a whole factor with
-// nearest neighbours (x4 for 320x200, x2 for 640x400: 1280x800), then
-// stretched vertically to 960 rows by a linear filter. Only the rows where
-// two source rows meet get blended, so the pixels stay sharp.
 #include "machine/screenshot.h"
 
 #include <array>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
+#include "machine/picture_scale.h"
 #include "machine/png_writer.h"
 
 namespace zeb {
@@ -52,43 +50,38 @@ void plainRow(const void* context, int y, std::uint8_t* row) {
     for (int x = 0; x < shotWidth(s); ++x) putRgb(row, x, colours[x]);
 }
 
-std::uint8_t blend(std::uint32_t a, std::uint32_t b, int shift, int weightB, int total) {
-    const int ca = static_cast<int>((a >> shift) & 0xFF);
-    const int cb = static_cast<int>((b >> shift) & 0xFF);
-    return static_cast<std::uint8_t>((ca * (total - weightB) + cb * weightB + total / 2) / total);
-}
+// The 4:3 picture is the window's own blow-up at 1280x960 (picture_scale),
+// so a screenshot shows exactly what the player saw in a window that size.
+struct ScaledShot {
+    const std::uint8_t* source;  // one colour index per pixel of the 1x picture
+    int width;
+    std::array<std::uint32_t, 4> colours;
+    ScaleAxis columns;
+    ScaleAxis rows;
+};
 
 void scaledRow(const void* context, int r, std::uint8_t* row) {
-    const auto& s = *static_cast<const Surface*>(context);
-    const int factor = scaledShotWidth / shotWidth(s);  // the whole-number upscale
-    const int tall = shotHeight(s) * factor;            // rows after it (800)
-    // The centre of output row r, in rows of the upscaled picture, as
-    // num / den: (r + 1/2) * tall / 960 - 1/2.
-    const int den = 2 * scaledShotHeight;
-    int num = (2 * r + 1) * tall - scaledShotHeight;
-    if (num < 0) num = 0;
-    int upper = num / den;
-    int weight = num % den;  // of the row below, out of den
-    if (upper >= tall - 1) {
-        upper = tall - 1;
-        weight = 0;
-    }
-    std::array<std::uint32_t, maxShotWidth> above;
-    std::array<std::uint32_t, maxShotWidth> below;
-    shotRow(s, upper / factor, above.data());
-    const bool mixed = weight != 0 && (upper + 1) / factor != upper / factor;
-    if (mixed) shotRow(s, (upper + 1) / factor, below.data());
-    for (int x = 0; x < scaledShotWidth; ++x) {
-        const std::uint32_t a = above[x / factor];
-        if (!mixed) {
-            putRgb(row, x, a);
-            continue;
+    const auto& shot = *static_cast<const ScaledShot*>(context);
+    std::array<std::uint32_t, scaledShotWidth> pixels;
+    drawScaled(shot.source, shot.width, shot.colours, shot.columns, shot.rows, 0,
+               scaledShotWidth - 1, r, r, reinterpret_cast<std::uint8_t*>(pixels.data()),
+               static_cast<int>(sizeof pixels));
+    for (int x = 0; x < scaledShotWidth; ++x) putRgb(row, x, pixels[x]);
+}
+
+// The 80-column page as ink (1) and paper (0) indices, 640x400.
+std::vector<std::uint8_t> textPageIndices(const Surface& s) {
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(maxShotWidth) * textRows * glyphHeight);
+    for (int y = 0; y < textRows * glyphHeight; ++y) {
+        const std::uint8_t* cells = s.text.data() + (y / glyphHeight) * textColumns80;
+        for (int col = 0; col < textColumns80; ++col) {
+            const std::uint8_t bits = glyph8x16(cells[col])[y % glyphHeight];
+            for (int x = 0; x < glyphWidth; ++x)
+                out[static_cast<std::size_t>(y) * maxShotWidth + col * glyphWidth + x] =
+                    (bits >> (7 - x)) & 1;
         }
-        const std::uint32_t b = below[x / factor];
-        row[x * 3] = blend(a, b, 16, weight, den);
-        row[x * 3 + 1] = blend(a, b, 8, weight, den);
-        row[x * 3 + 2] = blend(a, b, 0, weight, den);
     }
+    return out;
 }
 
 }  // namespace
@@ -107,8 +100,21 @@ std::uint32_t shotPixel(const Surface& s, int x, int y) {
 
 bool writeScreenshotFiles(const Surface& s, std::FILE* file1x, std::FILE* fileScaled) {
     const bool plain = writePng(file1x, shotWidth(s), shotHeight(s), PngFormat::rgb, plainRow, &s);
+    std::vector<std::uint8_t> page;
+    ScaledShot shot{};
+    if (textPage(s)) {
+        page = textPageIndices(s);
+        shot.source = page.data();
+        shot.colours = {textPaper, textInk, textInk, textInk};
+    } else {
+        shot.source = s.pixels.data();
+        for (int c = 0; c < 4; ++c) shot.colours[c] = displayedColour(s, c);
+    }
+    shot.width = shotWidth(s);
+    layoutAxis(shot.columns, shot.width, scaledShotWidth);
+    layoutAxis(shot.rows, shotHeight(s), scaledShotHeight);
     const bool scaled =
-        writePng(fileScaled, scaledShotWidth, scaledShotHeight, PngFormat::rgb, scaledRow, &s);
+        writePng(fileScaled, scaledShotWidth, scaledShotHeight, PngFormat::rgb, scaledRow, &shot);
     return plain && scaled;
 }
 

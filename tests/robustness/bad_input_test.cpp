@@ -1,0 +1,161 @@
+// Bad input met by the real program, with the documented outcome of each:
+// damaged or strange HS.DAT files, scripts and output files that cannot be
+// read or written. Nothing may crash; a refusal is one line and its status.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+#include "support/run_zeb.h"
+#include "support/screen_text.h"
+
+namespace {
+
+using namespace std::string_literals;
+using zebtest::screenText;
+
+std::string readWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void writeWholeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+int lineCount(const std::string& s) {
+    int n = 0;
+    for (char c : s) n += c == '\n';
+    return n;
+}
+
+const std::string defaultFile =
+    "ZEB\r\n 10000 \r\nZEB\r\n 8000 \r\nZEB\r\n 6000 \r\nZEB\r\n 5000 \r\nZEB\r\n 2000 \r\n\x1a"s;
+
+std::string noise(unsigned seed, std::size_t size) {
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (char& c : bytes) c = static_cast<char>(random() % 256);
+    return bytes;
+}
+
+// HS.DAT as the program finds it at start-up, then the high-score view.
+TEST(BadInput, DamagedHighScoreFiles) {
+    const struct {
+        const char* what;
+        std::string file;
+        const char* rows[5];  // the view, rows 8-12 from column 8
+        bool rewritten;       // replaced by the default table
+    } cases[] = {
+        {"binary noise", noise(7, 4096),
+         {"ZEB        -   10000", "ZEB        -    8000", "ZEB        -    6000",
+          "ZEB        -    5000", "ZEB        -    2000"},
+         true},
+        {"scores beyond every field and the number range",
+         "A\r\n1E+30\r\nB\r\n-1E+99\r\nC\r\n1E-99\r\nD\r\nnan\r\nE\r\n99999999\r\n\x1a",
+         {"A          - %1E+30", "B          - %-3.402823E+38", "C          -       0",
+          "D          -       0", "E          - %1E+08"},
+         false},
+        {"a name of 255 characters and one without its closing quote",
+         std::string(300, 'N') + "\r\n\"OPEN\r\n 5 \r\nC\r\n3\r\nD\r\n2\r\nE\r\n1\r\n\x1a",
+         {"NNNNNNNNNN -       0", "OPEN       -       0", "C          -       3",
+          "D          -       2", "E          -       1"},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = zebtest::makeTempDir();
+        writeWholeFile(dir + "/HS.DAT", c.file);
+        const zebtest::ZebRun r = zebtest::runZeb("0 key V\n50 stop\n", {}, dir);
+        ASSERT_EQ(r.status, 0) << r.errors;
+        EXPECT_EQ(r.errors, "");
+        ASSERT_EQ(r.pixels.size(), 64000u);
+        for (int p = 0; p < 5; ++p) {
+            EXPECT_EQ(screenText(r.pixels.data(), p + 8, 8, static_cast<int>(std::strlen(c.rows[p]))),
+                      c.rows[p]);
+        }
+        EXPECT_EQ(readWholeFile(dir + "/HS.DAT"), c.rewritten ? defaultFile : c.file);
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+}
+
+struct Result {
+    int status;
+    std::string err;
+};
+
+// Runs zeb with `args` (shell words) in `dir`; `prefix` runs it as another user.
+Result run(const std::string& dir, const std::string& args, const std::string& prefix = "") {
+    const std::string cmd = "cd '" + dir + "' && " + prefix + " '" + zebtest::zebBinary() + "' " +
+                            args + " >/dev/null 2>stderr.txt </dev/null";
+    const int rc = std::system(cmd.c_str());
+    return {WIFEXITED(rc) ? WEXITSTATUS(rc) : 128 + WTERMSIG(rc), readWholeFile(dir + "/stderr.txt")};
+}
+
+// Files that cannot be read or written: status 1 for a file operation of
+// the run, 2 for a script that cannot be read; one line naming the file.
+TEST(BadInput, FilesThatCannotBeReadOrWritten) {
+    // A file its owner may not read needs an owner other than root.
+    const bool root = ::geteuid() == 0;
+    const bool canDropRoot = root && std::system("command -v setpriv >/dev/null 2>&1") == 0;
+    const std::string asNobody = canDropRoot ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+    const struct {
+        const char* what;
+        const char* args;
+        int status;
+        const char* named;
+        bool unreadableScript;  // input.zs exists with no read permission
+    } cases[] = {
+        {"a directory as the script", "--headless --script .", 2, "cannot read script '.'", false},
+        {"a script without read permission", "--headless --script input.zs", 2,
+         "cannot read script 'input.zs'", true},
+        {"HS.DAT a directory", "--headless --stop-at 50", 1, "cannot read HS.DAT: Is a directory",
+         false},
+        {"the state dump on a full device", "--headless --stop-at 50 --dump-state /dev/full", 1,
+         "/dev/full", false},
+        {"the screen dump on a full device", "--headless --stop-at 50 --dump-screen /dev/full", 1,
+         "/dev/full", false},
+        {"the sound log on a full device", "--headless --stop-at 50 --sound-log /dev/full", 1,
+         "/dev/full", false},
+        {"the recording on a full device", "--headless --stop-at 50 --record /dev/full", 1,
+         "/dev/full", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.unreadableScript && root && !canDropRoot) continue;  // root reads anything
+        const std::string dir = zebtest::makeTempDir();
+        if (std::string(c.what).find("HS.DAT") != std::string::npos)
+            std::filesystem::create_directory(dir + "/HS.DAT");
+        else
+            writeWholeFile(dir + "/HS.DAT", defaultFile);
+        writeWholeFile(dir + "/input.zs", "0 key V\n");
+        if (c.unreadableScript) {
+            ::chmod((dir + "/input.zs").c_str(), 0);
+            ::chmod(dir.c_str(), 0777);
+        }
+        const Result r = run(dir, c.args, c.unreadableScript ? asNobody : "");
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_EQ(lineCount(r.err), 1) << r.err;
+        EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+        if (std::string(c.what).find("HS.DAT") == std::string::npos)
+            EXPECT_EQ(readWholeFile(dir + "/HS.DAT"), defaultFile);
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+}
+
+}  // namespace
