@@ -3,6 +3,7 @@
 // room 5's moving platforms.
 #include <iterator>
 
+#include "world/ladder.h"
 #include "play/play.h"
 #include "world/game_state.h"
 #include "world/room_setup.h"
@@ -23,7 +24,6 @@ constexpr float hiddenWatchX = 300;   // jumps right of this column are counted
 constexpr float revealCount = 40;     // 20 counted jump frames, 2 each
 constexpr float doorX = 310, doorY = 148;
 constexpr int hiddenLadderSections = 7;
-constexpr const char* ladderSection = "R6D3L6U3D3";
 
 // The ledge along the right wall and the ladder up to it, drawn while Zeb is
 // taken off the screen so his exclusive-or sprite is not mixed into them.
@@ -32,11 +32,7 @@ void revealHiddenLadder(GameState& g, Machine& m) {
     drawLine(m.screen, 300, 160, 319, 160, 3);
     drawLine(m.screen, 301, 161, 319, 161, 3);
     drawLine(m.screen, 305, 178, 311, 178, 1);
-    // Reuses the string's capacity, so no allocation in play.
-    g.workString.assign("C1");
-    for (int k = 0; k < hiddenLadderSections; ++k) g.workString.append(ladderSection);
-    setPixel(m.screen, 305, 161, 1);
-    drawCommands(m.screen, g.workString);
+    drawLadderBoxes(g, m, 305, 161, 1, hiddenLadderSections, 1);
     putHero(g, m);
 }
 

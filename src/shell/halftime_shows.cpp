@@ -2,6 +2,7 @@
 // exclusive-or puts at its rounded position; a step is one pass of a
 // scene's loop and begins with a short wait, so the scene is seen to move.
 #include "shell/halftime_shows.h"
+#include "world/ladder.h"
 
 #include "world/game_state.h"
 #include "machine/draw_commands.h"
@@ -49,11 +50,7 @@ void placeRobot(GameState& g, Machine& m, int k, float x, float y, float dir, bo
 
 // A ladder of `boxes` 6 by 3 boxes in `colour` below its top-left corner.
 void drawLadder(GameState& g, Machine& m, int x, int y, int colour, int boxes) {
-    const char prefix[3] = {'C', static_cast<char>('0' + colour), '\0'};
-    g.workString.assign(prefix);
-    for (int k = 0; k < boxes; ++k) g.workString.append("R6D3L6U3D3");
-    setPixel(m.screen, x, y, colour);
-    drawCommands(m.screen, g.workString);
+    drawLadderBoxes(g, m, x, y, colour, boxes, colour);
 }
 
 }  // namespace

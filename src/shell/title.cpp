@@ -1,6 +1,7 @@
 // The title: the game's name, a small scene of its own elements with Zeb
 // walking a lap around it, and the menu lines below. The first key ends the
 // animation and goes to the menu's key dispatch.
+#include "world/ladder.h"
 #include "machine/draw_commands.h"
 #include "machine/machine.h"
 #include "shell/menu_lines.h"
@@ -54,10 +55,7 @@ void drawScene(GameState& g, Machine& m) {
     g.moverX1 = moverHome;
     putMover(g, m);
     drawLines(m, rightPlatform);
-    g.workString = "C1";
-    for (int k = 0; k < 7; ++k) g.workString += "R6D3L6U3D3";
-    setPixel(m.screen, 251, 91, 1);
-    drawCommands(m.screen, g.workString);
+    drawLadderBoxes(g, m, 251, 91, 1, 7, 1);
     drawLines(m, floorLines);
     drawBox(m.screen, 0, 40, 15, 120, 2);  // the tube
     drawMenuBox(m);

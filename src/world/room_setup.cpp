@@ -2,6 +2,7 @@
 // collision map: platforms and floors in colour 3, ladders and items in 1,
 // slides and elevator shafts in 2, exactly as the movement tests read them.
 #include "world/room_setup.h"
+#include "world/ladder.h"
 
 #include <string>
 
@@ -27,10 +28,8 @@ void drawPlatform(Machine& m, int x1, int y, int x2) {
 // or above yBottom, then the extra rung on yBottom that Zeb climbs up by.
 void drawLadder(GameState& g, Machine& m, int x, int yTop, int yBottom) {
     const int sections = yBottom >= yTop ? (yBottom - yTop) / 3 + 1 : 0;
-    g.workString = "C1";
-    for (int k = 0; k < sections; ++k) g.workString += ladderSection;
-    setPixel(m.screen, x, yTop, 2);  // only places the pen; the first move paints it in 1
-    drawCommands(m.screen, g.workString);
+    // The pen is placed in colour 2; the first move paints that pixel in 1.
+    drawLadderBoxes(g, m, x, yTop, 1, sections, 2);
     drawLine(m.screen, x, yBottom, x + 6, yBottom, 1);
 }
 
