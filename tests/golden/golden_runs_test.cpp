@@ -16,12 +16,7 @@
 
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using zebtest::readFile;
 
 // The recording as --record writes it: the header comment and blank lines dropped.
 std::string withoutComments(const std::string& text) {

@@ -19,20 +19,11 @@
 
 namespace {
 
+using zebtest::readFile;
+using zebtest::writeFile;
+
 using zebtest::runZeb;
 using zebtest::ZebRun;
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void writeFile(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
 
 struct Result {
     int status;

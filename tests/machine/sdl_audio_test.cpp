@@ -24,6 +24,9 @@
 
 namespace {
 
+using zebtest::readFile;
+using zebtest::haveTool;
+
 constexpr double sampleRate = 48000.0;
 constexpr double msPerUnit = 1000.0 / 582.4;  // one unit: 1/32 of a clock tick of 1/18.2 s
 constexpr double fullPeak = 0.5;              // a square wave at full volume: -6 dBFS
@@ -41,18 +44,6 @@ const char* const itemAndWarningScript =
     "256 key x\n";
 constexpr int afterWarning = 3700;
 constexpr int afterItemTune = 800;
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-bool haveTool(const char* name) {
-    const std::string cmd = std::string("command -v ") + name + " >/dev/null 2>&1";
-    return std::system(cmd.c_str()) == 0;
-}
 
 struct AudioRun {
     bool serverStarted = false;

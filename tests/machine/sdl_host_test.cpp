@@ -18,6 +18,10 @@
 
 namespace {
 
+using zebtest::readFile;
+using zebtest::writeFile;
+using zebtest::haveTool;
+
 using zebtest::runZeb;
 using zebtest::ZebRun;
 
@@ -25,23 +29,6 @@ using zebtest::ZebRun;
 // first); the window is photographed in between, and the run stops at the later.
 constexpr int steadyFrom = 1000;
 constexpr int stopAt = 4000;
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void writeFile(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
-
-bool haveTool(const char* name) {
-    const std::string cmd = std::string("command -v ") + name + " >/dev/null 2>&1";
-    return std::system(cmd.c_str()) == 0;
-}
 
 struct Image {
     int width = 0;

@@ -20,6 +20,9 @@
 
 namespace {
 
+using zebtest::readFile;
+using zebtest::haveTool;
+
 // Launches the command in argv[1], then runs the steps of argv[2:] in turn:
 // window (wait for it), focus, unfocus, key:KEYSYM, sleep:SECONDS,
 // title, mark:NAME, exit:SECONDS. Prints one line per observation, times in
@@ -138,18 +141,6 @@ if proc.poll() is None:
 
 // SDL takes a focus change for real only after 200 ms.
 constexpr const char* settle = "sleep:0.5";
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-bool haveTool(const char* name) {
-    const std::string cmd = std::string("command -v ") + name + " >/dev/null 2>&1";
-    return std::system(cmd.c_str()) == 0;
-}
 
 struct Driven {
     bool driven = false;  // the display could be driven at all

@@ -15,6 +15,8 @@
 
 namespace {
 
+using zebtest::readFile;
+
 struct Output {
     int status = -1;
     std::string text;  // standard output and error together
@@ -30,13 +32,6 @@ Output run(const std::string& command) {
     const int raw = pclose(p);
     o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return o;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
 }
 
 bool contains(const std::string& text, const std::string& part) {

@@ -35,4 +35,9 @@ std::string makeTempDir();
 // The zeb binary under test.
 std::string zebBinary();
 
+// Small file and tool helpers shared by the tests.
+std::string readFile(const std::string& path);
+void writeFile(const std::string& path, const std::string& text);
+bool haveTool(const char* name);  // on the PATH
+
 }  // namespace zebtest
