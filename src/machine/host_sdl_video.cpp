@@ -328,6 +328,12 @@ void present(SdlVideo* v, Surface& s, std::int64_t nowNs) {
 
 }  // namespace
 
+// The game has no use for the mouse: in fullscreen its pointer is hidden so
+// nothing sits over the picture; in a window it stays for the desktop.
+static void showMouseOverWindow(bool fullscreen) {
+    SDL_ShowCursor(fullscreen ? SDL_DISABLE : SDL_ENABLE);
+}
+
 SdlVideo* openVideo(const HostOptions& options) {
     // On X11 the window's pixels go straight to the server (shared memory),
     // only the changed patches of them; SDL would otherwise route them
@@ -351,6 +357,7 @@ SdlVideo* openVideo(const HostOptions& options) {
         return nullptr;
     }
     SDL_SetWindowMinimumSize(v->window, 320, 200);
+    showMouseOverWindow(options.fullscreen);
     if (SDL_GetWindowSurface(v->window) == nullptr) {
         closeVideo(v);
         return nullptr;
@@ -395,6 +402,7 @@ void videoHandleEvent(SdlVideo* v, const SDL_Event& e) {
 void toggleFullscreen(SdlVideo* v) {
     const bool full = (SDL_GetWindowFlags(v->window) & SDL_WINDOW_FULLSCREEN) != 0;
     SDL_SetWindowFullscreen(v->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    showMouseOverWindow(!full);
     v->redraw = true;
 }
 
