@@ -1,8 +1,10 @@
 // libFuzzer target: pen command strings on the graphics surface, compared
 // with the same figure drawn move by move with drawLine. The bytes are
-// mapped onto the language's alphabet (an unknown letter is a caller error
-// the game never commits), and the pen starts somewhere within a screen's
-// width of the picture, so that every figure is one the surface can meet.
+// mapped onto well-formed strings of the language (a letter other than the
+// nine commands, or a count standing where a command is due, is a caller
+// error the game never commits), and the pen starts somewhere within a
+// screen's width of the picture, so that every figure is one the surface
+// can meet.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -83,8 +85,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int x = data[0] * 960 / 256 - 320;
     const int y = data[1] * 600 / 256 - 200;
     const int colour = data[2] % 4;
+    // A count may follow a letter, after separators or not, and ends at the
+    // first character that is no digit; a digit anywhere else is left out.
+    enum { commandDue, countMayFollow, inCount } where = commandDue;
     std::string text;
-    for (std::size_t i = 3; i < size; ++i) text += alphabet[data[i] % alphabetSize];
+    for (std::size_t i = 3; i < size; ++i) {
+        const char c = alphabet[data[i] % alphabetSize];
+        if (isDigit(c)) {
+            if (where == commandDue) continue;
+            where = inCount;
+        } else if (isSeparator(c)) {
+            if (where == inCount) where = commandDue;
+        } else {
+            where = countMayFollow;
+        }
+        text += c;
+    }
 
     setPixel(fuzzed, x, y, colour);
     setPixel(reference, x, y, colour);

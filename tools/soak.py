@@ -36,7 +36,7 @@ PLAY_KEYS = ["Left"] * 6 + ["Right"] * 6 + ["Up"] * 4 + ["Down"] * 3 + \
     ["End"] * 2 + ["PgDn"] * 2 + ["Space"] * 5
 # Typed into a name when a name entry is waiting; harmless elsewhere. No Esc:
 # in the menu it would end the run.
-NAME_KEYS = list("ABDFGIJKLNRTUWXYZabcdefghijklmnopqrstuvwxyz0123456789") + ["Backspace"]
+NAME_KEYS = list("ABDFGIJKLNRTUWXYZabcdefghijklmnoqrstuvwxyz0123456789") + ["Backspace"]
 # The stick reads left/up below 20, right/down above 120.
 STICK_VALUES = [0, 0, 70, 70, 255, 255]
 
@@ -44,34 +44,57 @@ STICK_VALUES = [0, 0, 70, 70, 255, 255]
 LOW_TABLE = b"".join(b"SOAK%d\r\n-%d \r\n" % (p, p) for p in range(1, 6)) + b"\x1a"
 
 
+# Room 1 under keyboard control, from its first frame: walk to the right
+# wall, two jumps there reveal the hidden ladder, climb it and walk through
+# the door into the special room (times in counts after the level key).
+SPECIAL_ROOM_ROUTE = [(35, "Right"), (9300, "Space"), (10300, "Right"), (10800, "Space"),
+                      (12000, "Right"), (12250, "Up"), (14000, "Right")]
+
+
 def menu_burst(rng):
     """Keys that, reaching the menu (or a name entry, or the level prompt),
-    start a new game; in play they are ordinary keys."""
-    keys = ["Enter"]                      # ends a waiting name entry
+    start a new game; in play they are ordinary keys. Returns the keys and
+    whether the game they start begins in room 1."""
+    keys = [str(rng.randint(1, 5))]       # answers a waiting level prompt
+    keys.append("Enter")                  # ends a waiting name entry
     keys += ["C"] if rng.random() < 0.5 else ["S", "S"]  # both also clear a typed code
     if rng.random() < 0.15:
         keys.append("S")                  # sound on/off
     if rng.random() < 0.1:
         keys.append("V")                  # the high-score view, then the menu again
+    room = 1
     if rng.random() < 0.8:
-        keys += ["Z", "E", "B", str(rng.randint(1, 5))]  # a start code, rooms 1-5
+        room = rng.randint(1, 5)
+        keys += ["Z", "E", "B", str(room)]  # a start code, rooms 1-5
     keys.append(rng.choice("Pp"))
     keys.append(str(rng.randint(1, 5)))   # the level
-    return keys
+    return keys, room == 1
 
 
-def generate_script(seed, clock):
-    """A script of `clock` counts of random input."""
+def generate_script(seed, clock, route_at=None):
+    """A script of `clock` counts of random input; with route_at, the first
+    room (keyboard control, room 1) begins at that clock and is left through
+    the special room's door before the random input starts."""
     rng = random.Random(seed)
     lines = ["# zeb soak, seed %d" % seed, "0 key Space"]  # past the instructions
     t = 0
     next_burst = 1
+    if route_at is not None:
+        # route_at may hold a fraction of a count (tone waits are in microseconds).
+        lines += ["%.3f key %s" % (route_at + dt, k) for dt, k in SPECIAL_ROOM_ROUTE]
+        t = int(route_at) + SPECIAL_ROOM_ROUTE[-1][0] + 1
+        next_burst = t + rng.randint(15000, 90000)
     while t < clock:
         if t >= next_burst:
-            for k in menu_burst(rng):
+            keys, room1 = menu_burst(rng)
+            for k in keys:
                 t += 1
                 lines.append("%d key %s" % (t, k))
-            next_burst = t + rng.randint(20000, 240000)
+            if room1 and rng.random() < 0.5:
+                # Under keyboard control this finds the special room.
+                lines += ["%d key %s" % (t + dt, k) for dt, k in SPECIAL_ROOM_ROUTE]
+                t += SPECIAL_ROOM_ROUTE[-1][0]
+            next_burst = t + rng.randint(10000, 60000)
             continue
         t += 20 + int(rng.expovariate(1 / 250.0))
         if rng.random() < 0.04:
@@ -83,11 +106,11 @@ def generate_script(seed, clock):
             x = rng.choice(STICK_VALUES) if rng.random() < 0.9 else rng.randint(0, 255)
             y = rng.choice(STICK_VALUES) if rng.random() < 0.9 else rng.randint(0, 255)
             lines.append("%d stick %d %d" % (t, x, y))
-        elif r < 0.90:
+        elif r < 0.85:
             lines.append("%d button down" % t)
             t += rng.randint(35, 700)
             lines.append("%d button up" % t)
-        elif r < 0.96:
+        elif r < 0.95:
             lines.append("%d key %s" % (t, rng.choice(NAME_KEYS)))
         else:
             lines.append("%d key %s" % (t, rng.choice(["Enter", "C", "1", "2", "3", "4", "5"])))
@@ -151,6 +174,7 @@ class Soak:
     def __init__(self, args):
         self.args = args
         self.failures = []
+        self.notes = []
         self.totals = {}
         self.frames_at = {}
         self.zeb_seconds = 0.0
@@ -210,8 +234,11 @@ class Soak:
         if status != 0 or err:
             self.fail("%s: zeb status %d: %s" % (name, status, err.strip()[-2000:]))
             return
-        # Memory after start-up (the first second) against the rest of the run.
-        later = [kb for t, kb in samples if t >= 1.0] or [kb for _, kb in samples] or [0]
+        # Memory after start-up (a tenth of the run) against the rest of it;
+        # a sample of the exiting process is no sample.
+        samples = [(t, kb) for t, kb in samples if kb >= 1024]
+        later = [kb for t, kb in samples if t >= min(1.0, seconds / 10)] or \
+            [kb for _, kb in samples] or [0]
         self.rss.append((name, later[0], max(later), later[-1]))
 
         summary = self.driver(driver_dir, "input.zs", self.args.clock, [], name)
@@ -226,19 +253,41 @@ class Soak:
                  summary["nameEntries"], seconds), flush=True)
 
     def high_level_run(self, index, level):
+        """A game begun at `level` (6 or 7) in room 1-5 by its start code, or
+        in room 1 and through the door into the special room (room 6)."""
         seed = self.args.seed + 1000 * level + index
-        room = index % 5 + 1
+        room = index % 6 + 1
         name = "level%d-room%d-seed%d" % (level, room, seed)
         work = self.fresh_dir(name)
-        with open(os.path.join(work, "input.zs"), "w") as f:
-            f.write(generate_script(seed, self.args.high_clock))
-        extra = ["--start-level", str(level), "--start-room", str(room)]
-        if index % 2 == 0:
+        script = os.path.join(work, "input.zs")
+        extra = ["--start-level", str(level), "--start-room", str(room if room <= 5 else 1)]
+        route_at = None
+        if room == 6:
+            # When the first room begins, after the halftime show.
             extra.append("--keyboard")
+            with open(script, "w") as f:
+                f.write("0 key Space\n")
+            status, out, err, _, _ = run([self.args.driver, "--script", script, "--stop-at",
+                                          str(self.args.high_clock)] + extra, work,
+                                         self.args.stack_kb)
+            first_us = parse_summary(out).get("firstRoomUs", -1) if status == 0 else -1
+            route_at = first_us / 1000.0 if first_us >= 0 else None
+            if route_at is None:
+                self.fail("%s: the first room never began: %s" % (name, err.strip()[-2000:]))
+                return
+            with open(os.path.join(work, "HS.DAT"), "wb") as f:
+                f.write(LOW_TABLE)
+        elif index % 2 == 0:
+            extra.append("--keyboard")
+        with open(script, "w") as f:
+            f.write(generate_script(seed, self.args.high_clock, route_at))
         summary = self.driver(work, "input.zs", self.args.high_clock, extra, name)
         if summary is not None:
-            print("%s: %d frames at level %d" % (name, sum(
-                v for (lv, _), v in summary["framesAt"].items() if lv == level), level), flush=True)
+            at_level = {r: v for (lv, r), v in summary["framesAt"].items() if lv == level}
+            print("%s: frames at level %d by room %s" % (name, level, at_level), flush=True)
+            if at_level.get(room, 0) == 0:
+                # Robots may end the way to the special room: coverage, not a fault.
+                self.notes.append("%s: room %d not reached" % (name, room))
 
     def report(self):
         t = self.totals
@@ -254,15 +303,21 @@ class Soak:
         for lv in levels:
             row = [self.frames_at.get((lv, room), 0) for room in range(1, 7)]
             print("  level %d: %s" % (lv, " ".join("%9d" % n for n in row)))
-        print("wall time: zeb %.0f s, zeb_soak %.0f s" % (self.zeb_seconds, self.driver_seconds))
+        print("wall time: zeb %.1f s, zeb_soak %.1f s (%.0f frames/s)"
+              % (self.zeb_seconds, self.driver_seconds,
+                 t.get("frames", 0) / max(self.driver_seconds, 1e-9)))
         for name, first, top, last in self.rss:
             print("zeb resident memory %s: %d kB after start-up, max %d kB, at the end %d kB"
                   % (name, first, top, last))
         print("deepest stack at any wait: %d bytes (%d bytes in the first tenth of each run); "
               "runs limited to a %d kB stack"
               % (self.stack, self.stack_early, self.args.stack_kb))
+        for note in self.notes:
+            print("note: " + note)
         if self.failures:
             print("SOAK FAILED: %d problem(s)" % len(self.failures))
+            for what in self.failures:
+                print("  " + what)
         else:
             print("soak passed: no sanitizer report, no caller error, the same states")
 
@@ -293,14 +348,15 @@ def main():
     p.add_argument("--seed", type=int, default=1)
     p.add_argument("--runs", type=int, default=1, help="random runs from the start-up")
     p.add_argument("--clock", type=int, default=3600000, help="game clock of each run, counts")
-    p.add_argument("--high-runs", type=int, default=1, help="runs at each of levels 6 and 7")
+    p.add_argument("--high-runs", type=int, default=6,
+                   help="runs at each of levels 6 and 7 (rooms 1-6 in turn)")
     p.add_argument("--high-clock", type=int, default=600000,
                    help="game clock of each level 6/7 run, counts")
     p.add_argument("--stack-kb", type=int, default=256, help="stack limit of every run")
     p.add_argument("--keep", action="store_true", help="keep the work files of a failed soak")
     args = p.parse_args()
-    args.zeb = args.zeb or os.path.join(args.build, "zeb")
-    args.driver = args.driver or os.path.join(args.build, "zeb_soak")
+    args.zeb = os.path.abspath(args.zeb or os.path.join(args.build, "zeb"))
+    args.driver = os.path.abspath(args.driver or os.path.join(args.build, "zeb_soak"))
     return Soak(args).main()
 
 

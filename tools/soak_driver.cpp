@@ -44,7 +44,9 @@ struct Watch {
     std::uint64_t framesAt[levelSlots][roomSlots] = {};
     std::uint64_t roomEntries = 0, lifeStarts = 0, games = 0, deaths = 0;
     std::uint64_t gameOvers = 0, nameEntries = 0, halftimes = 0, waits = 0;
+    std::int64_t firstRoomUs = -1;
     float lastLives = 0;
+    float lastTable[6] = {};  // hiScore(1-5): a name entry changes it
     const char* lastScreen = "startUp";
     int lastRoom = -1, lastLevel = -1;
     std::uint64_t lastGame = 0;
@@ -90,12 +92,22 @@ void probeStack() {
 void observe(const GameState& g) {
     if (g.screen != watch.lastScreen && !is(g.screen, watch.lastScreen)) {
         if (is(g.screen, "gameOver")) ++watch.gameOvers;
-        if (is(g.screen, "nameEntry")) ++watch.nameEntries;
         if (is(g.screen, "halftime")) ++watch.halftimes;
         watch.lastScreen = g.screen;
     }
     if (g.lives < watch.lastLives) watch.deaths += static_cast<std::uint64_t>(watch.lastLives - g.lives);
     watch.lastLives = g.lives;
+    // A name entry may run without a wait when its keys are queued; the
+    // table it changed shows it at the next look. The table read at
+    // start-up is no name entry.
+    bool tableChanged = false;
+    for (int p = 1; p <= 5; ++p) {
+        if (g.hiScore[p] != watch.lastTable[p]) tableChanged = true;
+        watch.lastTable[p] = g.hiScore[p];
+    }
+    if (tableChanged && !is(g.screen, "startUp") && !is(g.screen, "instructions") &&
+        !is(g.screen, "title"))
+        ++watch.nameEntries;
 }
 
 // A room's play begins (a new room, or a new life in it): a game has begun
@@ -105,6 +117,7 @@ void roomPlayBegins(const GameState& g) {
     if (!is(before, "room") && !is(before, "halftime")) ++watch.games;
     observe(g);
     ++watch.lifeStarts;
+    if (watch.firstRoomUs < 0) watch.firstRoomUs = machine.clockUs;
     const int room = roundValue(g.room), level = roundValue(g.level);
     if (room != watch.lastRoom || level != watch.lastLevel || watch.games != watch.lastGame) {
         ++watch.roomEntries;
@@ -156,6 +169,7 @@ void printSummary(Machine& m) {
                 static_cast<unsigned long long>(watch.nameEntries),
                 static_cast<unsigned long long>(watch.halftimes),
                 static_cast<unsigned long long>(watch.waits));
+    std::printf("firstRoomUs %lld\n", static_cast<long long>(watch.firstRoomUs));
     std::printf("stackBytes %zu\nstackBytesEarly %zu\n", watch.deepestStack, watch.deepestStackEarly);
     std::printf("rssFirstKb %ld\nrssMaxKb %ld\nrssLastKb %ld\n", watch.rssFirstKb, watch.rssMaxKb,
                 watch.rssLastKb);
@@ -193,6 +207,8 @@ Start start;
 Step soakStart(GameState& g, Machine& m, int) {
     const Step title = startUp(g, m, 0);
     if (start.level == 0) return title;
+    // The key that ended the instructions page is the title's and the menu's.
+    if (keyWaiting(m)) readKey(m);
     // As newGame begins a game, without its level prompt.
     clearScreen(m.screen);
     rewindRoomData(g);

@@ -68,6 +68,15 @@ void putTable(GameState& g, const HighScoreTable& t) {
     }
 }
 
+// In a child: no file may grow beyond `bytes`, and a write that would is
+// refused instead of ending the process.
+void saveWithFileSizeLimit(GameState& g, Machine& m, rlim_t bytes) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{bytes, bytes};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    saveHighScores(g, m);
+}
+
 class HighScoreSafety : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -111,7 +120,7 @@ TEST_F(HighScoreSafety, AKillAtAnyMomentOfASaveLeavesTheOldOrTheNewTable) {
     new (saves) std::atomic<long>(0);
 
     std::mt19937 random(20240601);
-    constexpr int kills = 300;
+    constexpr int kills = 600;
     int leftTemporary = 0;
     for (int kill = 0; kill < kills; ++kill) {
         const pid_t pid = ::fork();
@@ -123,7 +132,7 @@ TEST_F(HighScoreSafety, AKillAtAnyMomentOfASaveLeavesTheOldOrTheNewTable) {
                 saves->fetch_add(1);
             }
         }
-        ::usleep(static_cast<useconds_t>(random() % 4000));
+        ::usleep(static_cast<useconds_t>(random() % 8000));
         ASSERT_EQ(::kill(pid, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
@@ -188,14 +197,8 @@ TEST_F(HighScoreSafety, ASaveThatRunsOutOfRoomKeepsTheOldTable) {
     putTable(*g, tableA());
     saveHighScores(*g, *m);
     putTable(*g, tableB());
-    EXPECT_EXIT(
-        {
-            ::signal(SIGXFSZ, SIG_IGN);
-            const rlimit small{40, 40};
-            ::setrlimit(RLIMIT_FSIZE, &small);
-            saveHighScores(*g, *m);
-        },
-        ::testing::ExitedWithCode(1), "cannot write HS.DAT: File too large");
+    EXPECT_EXIT(saveWithFileSizeLimit(*g, *m, 40), ::testing::ExitedWithCode(1),
+                "cannot write HS.DAT: File too large");
     EXPECT_EQ(readWholeFile("HS.DAT"), oldFile);
     EXPECT_NE(::access("HS.DAT.new", F_OK), 0);
     EXPECT_GT(longNames.size(), 40u);
