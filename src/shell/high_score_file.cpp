@@ -49,7 +49,10 @@ bool isDelimiter(char c) { return c == ',' || isLineEnd(c); }
 
 std::string readName(ItemReader& r) {
     std::string name;
-    skipBlanks(r);
+    // NULs are dropped wherever they stand, so a quote behind leading NULs
+    // opens a quoted name too; read otherwise, that quote would begin the
+    // name, and the saved file would read back as a broken table.
+    while (!atEnd(r) && (current(r) == ' ' || current(r) == '\0')) ++r.pos;
     if (!atEnd(r) && current(r) == '"') {
         ++r.pos;
         while (!atEnd(r) && current(r) != '"') {

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -53,21 +54,43 @@ std::string noise(unsigned seed, std::size_t size) {
 }
 
 // HS.DAT as the program finds it at start-up, then the high-score view.
+using Rows = std::array<const char*, 5>;
+const Rows defaultRows = {"ZEB        -   10000", "ZEB        -    8000", "ZEB        -    6000",
+                          "ZEB        -    5000", "ZEB        -    2000"};
+const Rows abcdeRows = {"A          -       1", "B          -       2", "C          -       3",
+                        "D          -       4", "E          -       5"};
+
 TEST(BadInput, DamagedHighScoreFiles) {
     const struct {
         const char* what;
         std::string file;
-        const char* rows[5];  // the view, rows 8-12 from column 8
+        Rows rows;            // the view, rows 8-12 from column 8
         bool rewritten;       // replaced by the default table
     } cases[] = {
-        {"binary noise", noise(7, 4096),
-         {"ZEB        -   10000", "ZEB        -    8000", "ZEB        -    6000",
-          "ZEB        -    5000", "ZEB        -    2000"},
-         true},
+        // Fewer than ten items: the default table replaces the file.
+        {"an empty file", "", defaultRows, true},
+        {"only the end mark", "\x1a", defaultRows, true},
+        {"binary noise", noise(7, 4096), defaultRows, true},
+        {"a quoted name without its closing quote",
+         "A\r\n1\r\n\"B\r\n2\r\nC\r\n3\r\nD\r\n4\r\nE\r\n5\r\n\x1a", defaultRows, true},
+        {"10 MB with no line end or end mark", std::string(10 << 20, 'A'), defaultRows, true},
+        // Ten items however the lines end: read, and left as they are.
+        {"no end mark", "A\r\n1\r\nB\r\n2\r\nC\r\n3\r\nD\r\n4\r\nE\r\n5\r\n", abcdeRows,
+         false},
+        {"CR-only line ends", "A\r1\rB\r2\rC\r3\rD\r4\rE\r5\r\x1a", abcdeRows, false},
+        {"LF-only line ends", "A\n1\nB\n2\nC\n3\nD\n4\nE\n5\n\x1a", abcdeRows, false},
+        {"10 MB of padding after the end mark",
+         "A\r\n1\r\nB\r\n2\r\nC\r\n3\r\nD\r\n4\r\nE\r\n5\r\n\x1a" + noise(8, 10 << 20),
+         abcdeRows, false},
+        {"a score that is not a number reads as 0",
+         "A\r\nabc\r\nB\r\n2\r\nC\r\n3\r\nD\r\n4\r\nE\r\n5\r\n\x1a",
+         Rows{"A          -       0", "B          -       2", "C          -       3",
+              "D          -       4", "E          -       5"},
+         false},
         // A number too wide for its field is printed whole after a "%".
         {"scores beyond every field and the number range",
          "A\r\n1E+30\r\nB\r\n-1E+99\r\nC\r\n1E-99\r\nD\r\nnan\r\nE\r\n99999999\r\n\x1a",
-         {"A          - %1000000015047", "B          - %-3402823466", "C          -       0",
+         Rows{"A          - %1000000015047", "B          - %-3402823466", "C          -       0",
           "D          -       0", "E          - %100000000"},
          false},
     };
@@ -127,6 +150,9 @@ TEST(BadInput, FilesThatCannotBeReadOrWritten) {
          "/dev/full", false},
         {"the recording on a full device", "--headless --stop-at 50 --record /dev/full", 1,
          "/dev/full", false},
+        // Footsteps in room 1 fill the log's buffer before the run ends.
+        {"the sound log on a full device",
+         "--headless --script walk.zs --stop-at 20000 --sound-log /dev/full", 1, "/dev/full", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -137,6 +163,7 @@ TEST(BadInput, FilesThatCannotBeReadOrWritten) {
         else
             writeWholeFile(dir + "/HS.DAT", defaultFile);
         writeWholeFile(dir + "/input.zs", "0 key V\n");
+        writeWholeFile(dir + "/walk.zs", "0 key Space\n100 key P\n200 key 1\n300 key Right\n");
         if (c.unreadableScript) {
             ::chmod((dir + "/input.zs").c_str(), 0);
             ::chmod(dir.c_str(), 0777);
