@@ -21,7 +21,7 @@ inline constexpr const char* programDescription =
     "analogue joystick. With no option it opens a window and plays in real time.";
 
 enum class Opt {
-    fullscreen, scale, aspect, speed, volume, noFocusPause, frameMs, headless, mono, script,
+    fullscreen, scale, aspect, vsync, speed, volume, noFocusPause, frameMs, headless, mono, script,
     record, stopAt, dumpScreen, dumpState, soundLog, screenshot, help, version
 };
 
@@ -41,6 +41,10 @@ inline constexpr OptionSpec optionTable[] = {
     {Opt::aspect, "--aspect", "4:3|square",
      "show the 320x200 picture stretched to 4:3 as a PC monitor of its era did (default), "
      "or with square pixels"},
+    {Opt::vsync, "--vsync", "auto|on|off",
+     "show each change of the picture at the display's next refresh, whole: auto (default) "
+     "where a graphics card draws the window, on wherever the system can, off never; the "
+     "game keeps its own pace either way"},
     {Opt::speed, "--speed", "PERCENT",
      "real-time pace of the game clock; 100 (default) = one count per millisecond; 10 to 1000"},
     {Opt::volume, "--volume", "PERCENT", "loudness of the speaker, 0 to 100 (default 100)"},

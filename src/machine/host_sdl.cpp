@@ -4,7 +4,10 @@
 //
 // The clock never waits on the display or the audio device: advance() only
 // sleeps until the real time that the clock time it is asked to reach stands
-// for, and the picture and the sound follow the clock, not the other way.
+// for, and the picture and the sound follow the clock, not the other way. A
+// present that waits for the display's refresh (--vsync) only makes a wait
+// end late; the next deadline stands where it stood, so the game catches up
+// and the clock keeps its pace.
 #include <SDL.h>
 
 #include <chrono>
@@ -12,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <thread>
 
@@ -138,7 +142,8 @@ void holdForPause(SdlHost& h, Machine& m) {
         }
         const std::int64_t now = hostNowNs();
         endNoticeIfDue(h, now);
-        videoPresentIfDue(h.video, m.screen, now);
+        // The clock stands still: nothing of the game is due.
+        videoPresentIfDue(h.video, m.screen, now, std::numeric_limits<std::int64_t>::max());
     }
     const std::int64_t pausedNs = hostNowNs() - startNs;
     h.realBaseNs += pausedNs;
@@ -203,11 +208,11 @@ void sdlAdvance(Machine& m, std::int64_t toUs) {
     if (realFor(h, toUs) - now <= runAheadNs) {
         // Ahead by less than a few ms, or behind: no sleep, and no skipping
         // of clock to catch up either.
-        videoPresentIfDue(h.video, m.screen, now);
+        videoPresentIfDue(h.video, m.screen, now, realFor(h, toUs));
         return;
     }
     for (;;) {
-        videoPresentIfDue(h.video, m.screen, now);
+        videoPresentIfDue(h.video, m.screen, now, realFor(h, toUs));
         now = hostNowNs();
         const std::int64_t target = realFor(h, toUs);
         if (now >= target) break;
@@ -274,15 +279,24 @@ std::int64_t hostNowNs() {
 bool openSdlHost(Machine& m, const HostOptions& options) {
     if (openHost != nullptr) return false;
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+    // Asked now, while no display connection is open to be shared with the
+    // child; it answers while the window is being made.
+    GpuQuestion* question =
+        options.vsync == HostOptions::Vsync::automatic ? askGpu() : nullptr;
+    std::string ignored;
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        gpuAnswer(question, ignored);
+        return false;
+    }
     if (!realDisplay()) {
+        gpuAnswer(question, ignored);
         SDL_Quit();
         return false;
     }
     SdlHost* h = new SdlHost;
     h->options = options;
     if (h->options.speedPercent < 1) h->options.speedPercent = 100;
-    h->video = openVideo(h->options);
+    h->video = openVideo(h->options, question);
     if (h->video == nullptr) {
         delete h;
         SDL_Quit();

@@ -13,6 +13,11 @@ struct HostOptions {
     int speedPercent = 100;
     int volume = 100;  // 0-100
     bool focusPause = true;  // losing the window's focus pauses as Ctrl+NumLock does
+    // How the picture reaches the window: through a renderer that waits for
+    // the display's refresh, or straight into the window's own pixels. auto:
+    // the renderer only where it draws on a graphics card.
+    enum class Vsync { automatic, on, off };
+    Vsync vsync = Vsync::automatic;
 };
 
 // Opens the window and the audio device and installs the SDL backend in m.

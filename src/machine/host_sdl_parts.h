@@ -1,14 +1,18 @@
 // The pieces of the SDL2 host and how they meet: the window (video), the
 // speaker (audio) and the player's devices (input), tied together by the
 // pacing of the game clock in host_sdl.cpp. Only host_sdl*.cpp include this
-// file; it names no SDL type beyond the forward declaration of an event.
+// file; it names no SDL type beyond forward declarations.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "machine/host_sdl.h"
 
 union SDL_Event;
+struct SDL_Window;
+struct SDL_Surface;
+struct SDL_Rect;
 
 namespace zeb {
 
@@ -20,8 +24,10 @@ std::int64_t hostNowNs();
 
 // ---- video: the window and the picture in it ----
 struct SdlVideo;
+struct GpuQuestion;
 
-SdlVideo* openVideo(const HostOptions& options);
+// Takes over `question` (see askGpu), nullptr when none was asked.
+SdlVideo* openVideo(const HostOptions& options, GpuQuestion* question);
 void closeVideo(SdlVideo* v);
 // Window events (exposed, resized, ...) that call for a fresh picture.
 void videoHandleEvent(SdlVideo* v, const SDL_Event& e);
@@ -30,9 +36,37 @@ void toggleFullscreen(SdlVideo* v);
 // blink of the text cursor changed, or the window was exposed).
 bool videoWantsPresent(const SdlVideo* v, const Surface& s, std::int64_t nowNs);
 // Presents the surface when it wants to and the refresh interval allows.
-void videoPresentIfDue(SdlVideo* v, Surface& s, std::int64_t nowNs);
+// gameDueNs: when the game's current wait ends (INT64_MAX while paused); a
+// present that may wait for the display's refresh is put off while the game
+// is already due, so the display never holds the game clock back.
+void videoPresentIfDue(SdlVideo* v, Surface& s, std::int64_t nowNs, std::int64_t gameDueNs);
 // When a present it wants will be allowed (or INT64_MAX when none is wanted).
 std::int64_t videoNextDueNs(const SdlVideo* v, const Surface& s, std::int64_t nowNs);
+
+// ---- the vsync presenter: a renderer that waits for the display's refresh ----
+struct SdlGpu;
+
+// --vsync auto: whether a renderer would draw on a graphics card is asked in
+// a child process, so that a software OpenGL driver (its libraries and
+// threads) is never loaded into the game only to be turned down. Call before
+// SDL_Init: the child makes its own display connection. nullptr on failure.
+GpuQuestion* askGpu();
+// Waits for the answer (a few seconds at most) and frees the question; why
+// tells what the child found.
+bool gpuAnswer(GpuQuestion* question, std::string& why);
+// The renderer on the window as --vsync chooses, or nullptr when the picture
+// goes into the window surface instead (or no renderer could be made).
+// Takes over `question`.
+SdlGpu* openGpu(SDL_Window* window, HostOptions::Vsync choice, GpuQuestion* question);
+void closeGpu(SdlGpu* g);
+// The picture in memory, four 8-bit channels, the size of the renderer's
+// output in real pixels; a new one when that size changed. nullptr on failure.
+SDL_Surface* gpuCanvas(SdlGpu* g);
+// Uploads the changed rectangles of the canvas (all of it for count < 0) and
+// presents the whole, waiting for the refresh. false when it failed.
+bool gpuShow(SdlGpu* g, const SDL_Rect* rects, int count);
+// The graphics device was reset: the texture is made anew on the next canvas.
+void gpuDeviceLost(SdlGpu* g);
 
 // ---- audio: the tone generator's schedule rendered on the audio device ----
 struct SdlAudio;

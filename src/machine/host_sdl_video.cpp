@@ -5,6 +5,8 @@
 // those are handed to the window system: a room in play changes a few small
 // patches a frame, and redrawing and shipping the whole window for them
 // costs many times more, above all where OpenGL is done in software.
+// With --vsync the same pixels go to the window through a renderer that waits
+// for the display's refresh instead (host_sdl_gpu.cpp).
 #include <SDL.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "machine/host_sdl_parts.h"
@@ -33,14 +36,19 @@ constexpr int cursorFirstLine = 13;
 constexpr int cursorLastLine = 14;
 // Changed patches handed to the window system at once; more are merged.
 constexpr int maxPatches = 24;
+// A present through the vsync renderer is put off while the game is due, but
+// the picture is never held back longer than this.
+constexpr std::int64_t longestPutOffNs = 100000000;
 
 }  // namespace
 
 struct SdlVideo {
     SDL_Window* window = nullptr;
     bool aspectSquare = false;
+    SdlGpu* gpu = nullptr;  // the vsync renderer, or none: the window surface
 
-    // The window surface drawn on last and how the picture lies in it.
+    // The window surface (or the vsync renderer's canvas) drawn on last and
+    // how the picture lies in it.
     SDL_Surface* surface = nullptr;
     int surfaceWidth = 0;
     int surfaceHeight = 0;
@@ -70,6 +78,7 @@ struct SdlVideo {
     std::array<SDL_Rect, maxPatches> windowRects{};
 
     std::int64_t lastPresentNs = 0;
+    std::int64_t nextPresentNs = 0;     // the earliest time for the next present
     std::int64_t refreshNs = 16666667;  // at most one present per display refresh
 };
 
@@ -246,12 +255,20 @@ void present(SdlVideo* v, Surface& s, std::int64_t nowNs) {
     const bool graphicsMode = s.mode == ScreenMode::graphicsMode;
     const bool lit = cursorLit(s, nowNs);
     v->lastPresentNs = nowNs;
+    v->nextPresentNs = nowNs + v->refreshNs;
     v->shownVersion = s.version;
     v->shownMode = s.mode;
     v->shownCursor = lit;
     v->shownAny = true;
 
-    SDL_Surface* ws = SDL_GetWindowSurface(v->window);
+    // A hidden window may keep a present waiting for a refresh that does
+    // not come; it is drawn whole when it shows again.
+    if (v->gpu != nullptr &&
+        (SDL_GetWindowFlags(v->window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0) {
+        v->redraw = true;
+        return;
+    }
+    SDL_Surface* ws = v->gpu != nullptr ? gpuCanvas(v->gpu) : SDL_GetWindowSurface(v->window);
     if (ws == nullptr || ws->w <= 0 || ws->h <= 0) {
         v->redraw = true;  // try afresh when the window next changes
         return;
@@ -319,6 +336,14 @@ void present(SdlVideo* v, Surface& s, std::int64_t nowNs) {
             v->picture.x + x0, v->picture.y + y0, x1 - x0 + 1, y1 - y0 + 1};
     }
     if (SDL_MUSTLOCK(ws)) SDL_UnlockSurface(ws);
+    if (v->gpu != nullptr) {
+        if (!gpuShow(v->gpu, v->windowRects.data(), all ? -1 : rectCount)) v->redraw = true;
+        // A present that waited returned at a refresh: a change from half a
+        // refresh on goes at once and still makes the next one. Where the
+        // present does not wait, this keeps to two presents a refresh.
+        v->nextPresentNs = hostNowNs() + v->refreshNs / 2;
+        return;
+    }
     if (all) {
         SDL_UpdateWindowSurface(v->window);
     } else if (rectCount > 0) {
@@ -334,7 +359,7 @@ static void showMouseOverWindow(bool fullscreen) {
     SDL_ShowCursor(fullscreen ? SDL_DISABLE : SDL_ENABLE);
 }
 
-SdlVideo* openVideo(const HostOptions& options) {
+SdlVideo* openVideo(const HostOptions& options, GpuQuestion* question) {
     // On X11 the window's pixels go straight to the server (shared memory),
     // only the changed patches of them; SDL would otherwise route them
     // through OpenGL, which presents the whole window every time and, done
@@ -353,12 +378,19 @@ SdlVideo* openVideo(const HostOptions& options) {
     v->window = SDL_CreateWindow("Zeb", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                  height, flags);
     if (v->window == nullptr) {
+        std::string ignored;
+        gpuAnswer(question, ignored);
         delete v;
         return nullptr;
     }
     SDL_SetWindowMinimumSize(v->window, 320, 200);
     showMouseOverWindow(options.fullscreen);
-    if (SDL_GetWindowSurface(v->window) == nullptr) {
+    v->gpu = openGpu(v->window, options.vsync, question);
+    if (v->gpu != nullptr && gpuCanvas(v->gpu) == nullptr) {
+        closeGpu(v->gpu);
+        v->gpu = nullptr;
+    }
+    if (v->gpu == nullptr && SDL_GetWindowSurface(v->window) == nullptr) {
         closeVideo(v);
         return nullptr;
     }
@@ -368,6 +400,7 @@ SdlVideo* openVideo(const HostOptions& options) {
 
 void closeVideo(SdlVideo* v) {
     if (v == nullptr) return;
+    closeGpu(v->gpu);
     if (v->window != nullptr) SDL_DestroyWindow(v->window);
     delete v;
 }
@@ -375,7 +408,8 @@ void closeVideo(SdlVideo* v) {
 void videoHandleEvent(SdlVideo* v, const SDL_Event& e) {
     if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) {
         // SDL's own window texture (where it keeps the window's pixels on
-        // the GPU) lost its content.
+        // the GPU), or the vsync renderer's, lost its content.
+        if (v->gpu != nullptr && e.type == SDL_RENDER_DEVICE_RESET) gpuDeviceLost(v->gpu);
         v->redraw = true;
         return;
     }
@@ -411,14 +445,21 @@ bool videoWantsPresent(const SdlVideo* v, const Surface& s, std::int64_t nowNs) 
            cursorLit(s, nowNs) != v->shownCursor;
 }
 
-void videoPresentIfDue(SdlVideo* v, Surface& s, std::int64_t nowNs) {
+void videoPresentIfDue(SdlVideo* v, Surface& s, std::int64_t nowNs, std::int64_t gameDueNs) {
     if (!videoWantsPresent(v, s, nowNs)) return;
-    if (v->shownAny && nowNs - v->lastPresentNs < v->refreshNs) return;
+    if (v->shownAny && nowNs < v->nextPresentNs) return;
+    // The vsync renderer's present may wait up to a refresh; the game's
+    // wait, already over, goes first and catches up, so the display never
+    // slows the clock down.
+    if (v->gpu != nullptr && v->shownAny && nowNs >= gameDueNs &&
+        nowNs - v->lastPresentNs < longestPutOffNs) {
+        return;
+    }
     present(v, s, nowNs);
 }
 
 std::int64_t videoNextDueNs(const SdlVideo* v, const Surface& s, std::int64_t nowNs) {
-    const std::int64_t allowed = v->lastPresentNs + v->refreshNs;
+    const std::int64_t allowed = v->nextPresentNs;
     if (videoWantsPresent(v, s, nowNs)) return std::max(nowNs, allowed);
     if (s.mode == ScreenMode::textMode80 && s.cursorVisible) {
         const std::int64_t toggle = (nowNs / blinkHalfPeriodNs + 1) * blinkHalfPeriodNs;

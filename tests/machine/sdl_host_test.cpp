@@ -189,12 +189,13 @@ struct WindowRun {
 
 // Runs zeb in a window on a fresh virtual X server and photographs the
 // window every quarter second; the last photograph taken while the window
-// was still there is kept.
-WindowRun runInWindow(const std::string& script, const std::vector<std::string>& args) {
+// was still there is kept. `environment`: assignments put before the command.
+WindowRun runInWindow(const std::string& script, const std::vector<std::string>& args,
+                      const std::string& environment = "") {
     WindowRun w;
     const std::string dir = zebtest::makeTempDir();
     writeFile(dir + "/input.zs", script);
-    std::string zeb = "'" + zebtest::zebBinary() + "' --script input.zs --stop-at " +
+    std::string zeb = environment + " '" + zebtest::zebBinary() + "' --script input.zs --stop-at " +
                       std::to_string(stopAt) + " --dump-screen screen.win";
     for (const auto& a : args) zeb += " '" + a + "'";
     writeFile(dir + "/photograph.sh",
@@ -253,6 +254,8 @@ TEST_P(SdlWindow, WindowShowsTheDumpedPictureInItsColours) {
         c.script, {"--scale", "2", "--aspect", c.squarePixels ? "square" : "4:3"});
     if (!w.serverStarted) GTEST_SKIP() << "the virtual X server did not start";
     ASSERT_EQ(w.status, 0) << w.errors;
+    // Which way the picture goes is only told when asked for.
+    EXPECT_EQ(w.errors.find("presenter"), std::string::npos) << w.errors;
     // Headless or in a window, the same inputs give the same screen.
     EXPECT_EQ(w.screenDump, readFile(late.dir + "/screen.pgm"));
     ASSERT_TRUE(w.captured) << "the window was never photographed";
@@ -332,5 +335,72 @@ INSTANTIATE_TEST_SUITE_P(
         WindowCase{"afterOneKeySquarePixels", "0 key x\n", true},
         WindowCase{"afterOneKeyStretchedTo4by3", "0 key x\n", false}),
     [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
+
+class SdlVsyncWindow : public ::testing::TestWithParam<const char*> {};
+
+// The vsync renderer shows the very pixels of the window surface: the same
+// held picture is photographed once through each, and every window pixel,
+// letterbox included, must match. On the virtual X server OpenGL is done in
+// software, so --vsync auto must keep to the window surface there.
+TEST_P(SdlVsyncWindow, RendererShowsTheWindowSurfacesPixels) {
+    if (!haveTool("xvfb-run") || !haveTool("xwd")) GTEST_SKIP() << "xvfb-run or xwd missing";
+    const std::string script = "0 key x\n";
+    const ZebRun early = runZeb(script, {"--stop-at", std::to_string(steadyFrom)});
+    const ZebRun late = runZeb(script, {"--stop-at", std::to_string(stopAt)});
+    ASSERT_EQ(late.status, 0) << late.errors;
+    ASSERT_EQ(late.pixels.size(), 64000u) << "a graphics picture, with no blinking cursor";
+    if (!samePicture(early, late)) GTEST_SKIP() << "the picture still changes; nothing steady";
+
+    const std::vector<std::string> args = {"--scale", "2", "--aspect", GetParam()};
+    std::vector<std::string> withVsync = args;
+    withVsync.insert(withVsync.end(), {"--vsync", "on"});
+    std::vector<std::string> chosen = args;
+    chosen.insert(chosen.end(), {"--vsync", "auto"});
+    const WindowRun surface = runInWindow(script, chosen, "ZEB_DEBUG_PRESENTER=1");
+    // Mesa's software OpenGL leaves a few bytes behind when SDL unloads it at
+    // exit, in a library that is gone by the time the sanitizer builds look
+    // for leaks, so they cannot be left out by its name: leak checking is off
+    // for this one run (any plain SDL program presenting through it shows them).
+    const WindowRun renderer = runInWindow(
+        script, withVsync,
+        "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" ZEB_DEBUG_PRESENTER=1");
+    if (!surface.serverStarted || !renderer.serverStarted)
+        GTEST_SKIP() << "the virtual X server did not start";
+    ASSERT_EQ(surface.status, 0) << surface.errors;
+    ASSERT_EQ(renderer.status, 0) << renderer.errors;
+    EXPECT_NE(surface.errors.find("zeb: presenter: window surface"), std::string::npos)
+        << surface.errors;
+    EXPECT_NE(renderer.errors.find("zeb: presenter: vsync renderer"), std::string::npos)
+        << renderer.errors;
+    EXPECT_EQ(renderer.screenDump, surface.screenDump);
+    ASSERT_TRUE(surface.captured && renderer.captured) << "a window was never photographed";
+    ASSERT_EQ(renderer.capture.width, surface.capture.width);
+    ASSERT_EQ(renderer.capture.height, surface.capture.height);
+
+    const Image& a = surface.capture;
+    const Image& b = renderer.capture;
+    int wrong = 0;
+    std::string firstWrong;
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            if (a.at(x, y) == b.at(x, y)) continue;
+            if (++wrong <= 5) {
+                firstWrong += " (" + std::to_string(x) + "," + std::to_string(y) + ") " +
+                              hex(b.at(x, y)) + " not " + hex(a.at(x, y)) + ";";
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0) << wrong << " window pixels differ:" << firstWrong;
+    // The photograph is of the picture, not of an empty window.
+    int lit = 0;
+    for (std::uint32_t c : a.rgb) lit += c != 0 ? 1 : 0;
+    EXPECT_GT(lit, a.width * a.height / 50);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothAspects, SdlVsyncWindow, ::testing::Values("4:3", "square"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param[0] == 's' ? "squarePixels"
+                                                                     : "stretchedTo4by3");
+                         });
 
 }  // namespace
