@@ -104,7 +104,8 @@ protected:
 
 // A child saves the two tables in turn as fast as it can; the parent kills
 // it at a random moment, and the file must then hold one table exactly.
-// Kill delays spread over a few saves' time, so that every step of a save
+// Kill delays of up to 8 ms spread over a few saves on a fast disk, or
+// over the forcing of one on a slow disk, so that every step of a save
 // (writing, forcing, renaming) is hit.
 TEST_F(HighScoreSafety, AKillAtAnyMomentOfASaveLeavesTheOldOrTheNewTable) {
     const std::string fileA = formatHighScores(tableA());
@@ -149,7 +150,9 @@ TEST_F(HighScoreSafety, AKillAtAnyMomentOfASaveLeavesTheOldOrTheNewTable) {
     }
     std::printf("%d kills during %ld saves; %d left a temporary file behind\n", kills,
                 saves->load(), leftTemporary);
-    EXPECT_GT(saves->load(), kills) << "the kills did not fall during saves";
+    // Some kills fell between the new file's creation and its rename. How
+    // many saves were finished depends on how fast the disk forces them.
+    EXPECT_GT(leftTemporary, 0) << "no kill fell inside a save";
     ::munmap(saves, sizeof(std::atomic<long>));
 
     // What a killed save leaves behind does not stop the next one.
