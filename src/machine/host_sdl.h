@@ -15,9 +15,12 @@ struct HostOptions {
     bool focusPause = true;  // losing the window's focus pauses as Ctrl+NumLock does
     // How the picture reaches the window: through a renderer that waits for
     // the display's refresh, or straight into the window's own pixels. auto:
-    // the renderer only where it draws on a graphics card.
+    // the renderer only where it draws on a graphics card. Off by default:
+    // loading a graphics driver costs the start-up about a tenth of a second
+    // and the window tens of megabytes, and a compositing desktop shows the
+    // window's pixels at its next refresh anyway.
     enum class Vsync { automatic, on, off };
-    Vsync vsync = Vsync::automatic;
+    Vsync vsync = Vsync::off;
 };
 
 // Opens the window and the audio device and installs the SDL backend in m.
