@@ -1,8 +1,8 @@
-// Golden runs: three recordings made in a window with --record and kept in
-// tests/golden/ are replayed headless. Each must end in exactly the state and
-// picture it ended in when it was recorded, and recording the replay must give
-// back the same file, so a change anywhere in play that alters a finished game
-// shows up here.
+// Golden runs: four recordings made with --record (in a window, or from a
+// script worked out frame by frame) and kept in tests/golden/ are replayed
+// headless. Each must end in exactly the state and picture it ended in when it
+// was recorded, and recording the replay must give back the same file, so a
+// change anywhere in play that alters a finished game shows up here.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -79,6 +79,19 @@ const Golden goldens[] = {
      {{103, 190, 0}, {133, 190, 0}, {153, 190, 1}, {193, 190, 1}, {103, 139, 1},
       {157, 141, 1}},  // the special room's ladder
      0x057d6d9bu},
+    // A whole cycle at level 1: rooms 1 to 5 in order, all 28 items taken at
+    // 250 points each plus five oxygen bonuses (1774, 1476, 1524, 1322, 1065),
+    // no man lost; the halftime show adds a man and room 1 of level 2 has
+    // played five frames, its geometry block read anew, with robots that turn
+    // towards Zeb.
+    {"full-cycle.zs",
+     {{"room", 1}, {"level", 2}, {"lives", 4}, {"score", 14161}, {"heroX", 45}, {"heroY", 179},
+      {"heroState", 0}, {"itemsTaken", 0}, {"oxygenTicks", 5}, {"diffB", 1},
+      {"nextGeometryBlock", 2}, {"clock", 288647}},
+     {{43, 39, 1}, {259, 39, 1}, {229, 129, 1}, {47, 129, 1},  // room 1's items lie there again
+      {69, 41, 1},                                             // room 1's first ladder is drawn
+      {194, 192, 3}},  // a third spare-man icon: four men after the halftime
+     0x8bb7bec8u},
 };
 
 // Test names and failures show the recording, not the record's bytes.
