@@ -10,9 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -24,18 +22,6 @@ namespace {
 
 using namespace std::string_literals;
 using zebtest::screenText;
-
-std::string readWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void writeWholeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
 
 int lineCount(const std::string& s) {
     int n = 0;
@@ -97,7 +83,7 @@ TEST(BadInput, DamagedHighScoreFiles) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string dir = zebtest::makeTempDir();
-        writeWholeFile(dir + "/HS.DAT", c.file);
+        zebtest::writeFile(dir + "/HS.DAT", c.file);
         const zebtest::ZebRun r = zebtest::runZeb("0 key V\n50 stop\n", {}, dir);
         ASSERT_EQ(r.status, 0) << r.errors;
         EXPECT_EQ(r.errors, "");
@@ -106,7 +92,7 @@ TEST(BadInput, DamagedHighScoreFiles) {
             EXPECT_EQ(screenText(r.pixels.data(), p + 8, 8, static_cast<int>(std::strlen(c.rows[p]))),
                       c.rows[p]);
         }
-        EXPECT_EQ(readWholeFile(dir + "/HS.DAT"), c.rewritten ? defaultFile : c.file);
+        EXPECT_EQ(zebtest::readFile(dir + "/HS.DAT"), c.rewritten ? defaultFile : c.file);
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }
@@ -122,7 +108,7 @@ Result run(const std::string& dir, const std::string& args, const std::string& p
     const std::string cmd = "cd '" + dir + "' && " + prefix + " '" + zebtest::zebBinary() + "' " +
                             args + " >/dev/null 2>stderr.txt </dev/null";
     const int rc = std::system(cmd.c_str());
-    return {WIFEXITED(rc) ? WEXITSTATUS(rc) : 128 + WTERMSIG(rc), readWholeFile(dir + "/stderr.txt")};
+    return {WIFEXITED(rc) ? WEXITSTATUS(rc) : 128 + WTERMSIG(rc), zebtest::readFile(dir + "/stderr.txt")};
 }
 
 // Files that cannot be read or written: status 1 for a file operation of
@@ -161,9 +147,9 @@ TEST(BadInput, FilesThatCannotBeReadOrWritten) {
         if (std::string(c.what).find("HS.DAT") != std::string::npos)
             std::filesystem::create_directory(dir + "/HS.DAT");
         else
-            writeWholeFile(dir + "/HS.DAT", defaultFile);
-        writeWholeFile(dir + "/input.zs", "0 key V\n");
-        writeWholeFile(dir + "/walk.zs", "0 key Space\n100 key P\n200 key 1\n300 key Right\n");
+            zebtest::writeFile(dir + "/HS.DAT", defaultFile);
+        zebtest::writeFile(dir + "/input.zs", "0 key V\n");
+        zebtest::writeFile(dir + "/walk.zs", "0 key Space\n100 key P\n200 key 1\n300 key Right\n");
         if (c.unreadableScript) {
             ::chmod((dir + "/input.zs").c_str(), 0);
             ::chmod(dir.c_str(), 0777);
@@ -173,7 +159,7 @@ TEST(BadInput, FilesThatCannotBeReadOrWritten) {
         EXPECT_EQ(lineCount(r.err), 1) << r.err;
         EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
         if (std::string(c.what).find("HS.DAT") == std::string::npos) {
-            EXPECT_EQ(readWholeFile(dir + "/HS.DAT"), defaultFile);
+            EXPECT_EQ(zebtest::readFile(dir + "/HS.DAT"), defaultFile);
         }
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);

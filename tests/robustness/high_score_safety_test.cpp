@@ -15,11 +15,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <new>
 #include <random>
-#include <sstream>
 #include <string>
 
 #include "machine/machine.h"
@@ -32,13 +30,6 @@
 namespace {
 
 using namespace zeb;
-
-std::string readWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 // Two tables of different lengths, so that a half-written file can be
 // neither of them.
@@ -139,7 +130,7 @@ TEST_F(HighScoreSafety, AKillAtAnyMomentOfASaveLeavesTheOldOrTheNewTable) {
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child ended by itself";
 
-        const std::string onDisk = readWholeFile("HS.DAT");
+        const std::string onDisk = zebtest::readFile("HS.DAT");
         ASSERT_TRUE(onDisk == fileA || onDisk == fileB)
             << "after kill " << kill << " HS.DAT holds " << onDisk.size() << " bytes of neither table";
         std::string data;
@@ -158,7 +149,7 @@ TEST_F(HighScoreSafety, AKillAtAnyMomentOfASaveLeavesTheOldOrTheNewTable) {
     // What a killed save leaves behind does not stop the next one.
     putTable(*g, tableB());
     saveHighScores(*g, *m);
-    EXPECT_EQ(readWholeFile("HS.DAT"), fileB);
+    EXPECT_EQ(zebtest::readFile("HS.DAT"), fileB);
     EXPECT_NE(::access("HS.DAT.new", F_OK), 0);
 }
 
@@ -185,11 +176,11 @@ TEST_F(HighScoreSafety, ASaveThatRunsOutOfRoomKeepsTheOldTable) {
                std::fflush(filler) == 0) {
         }
         std::fclose(filler);
-        ASSERT_EQ(readWholeFile("HS.DAT"), oldFile);
+        ASSERT_EQ(zebtest::readFile("HS.DAT"), oldFile);
         putTable(*g, tableB());
         EXPECT_EXIT(saveHighScores(*g, *m), ::testing::ExitedWithCode(1),
                     "cannot write HS.DAT: No space left on device");
-        EXPECT_EQ(readWholeFile("HS.DAT"), oldFile);
+        EXPECT_EQ(zebtest::readFile("HS.DAT"), oldFile);
         EXPECT_NE(::access("HS.DAT.new", F_OK), 0);
     } else {
         std::printf("no tmpfs mount permitted here (%s): the full disk is left to the size limit\n",
@@ -202,7 +193,7 @@ TEST_F(HighScoreSafety, ASaveThatRunsOutOfRoomKeepsTheOldTable) {
     putTable(*g, tableB());
     EXPECT_EXIT(saveWithFileSizeLimit(*g, *m, 40), ::testing::ExitedWithCode(1),
                 "cannot write HS.DAT: File too large");
-    EXPECT_EQ(readWholeFile("HS.DAT"), oldFile);
+    EXPECT_EQ(zebtest::readFile("HS.DAT"), oldFile);
     EXPECT_NE(::access("HS.DAT.new", F_OK), 0);
     EXPECT_GT(longNames.size(), 40u);
 }

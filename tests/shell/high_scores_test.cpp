@@ -11,9 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,18 +31,6 @@ using zebtest::screenText;
 
 const std::string defaultFile =
     "ZEB\r\n 10000 \r\nZEB\r\n 8000 \r\nZEB\r\n 6000 \r\nZEB\r\n 5000 \r\nZEB\r\n 2000 \r\n\x1a"s;
-
-std::string readWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void writeWholeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
 
 bool exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
 
@@ -101,7 +87,7 @@ protected:
 
 TEST_F(HighScores, FirstRunWritesTheDefaultFile) {
     loadHighScores(*g, *m);
-    EXPECT_EQ(readWholeFile("HS.DAT"), defaultFile);
+    EXPECT_EQ(zebtest::readFile("HS.DAT"), defaultFile);
     EXPECT_FALSE(exists("HS.DAT.new"));
     const float scores[6] = {0, 10000, 8000, 6000, 5000, 2000};
     for (int p = 1; p <= 5; ++p) {
@@ -113,12 +99,12 @@ TEST_F(HighScores, FirstRunWritesTheDefaultFile) {
 TEST_F(HighScores, AGoodFileIsReadAndLeftAlone) {
     const std::string file = "ANN\r\n 900 \r\nBOB\r\n 800 \r\n\r\n 700 \r\nDAN\r\n 600 \r\n"
                              "EVE\r\n 500 \r\n\x1a" + std::string(50, '\x1a');
-    writeWholeFile("HS.DAT", file);
+    zebtest::writeFile("HS.DAT", file);
     loadHighScores(*g, *m);
     EXPECT_EQ(g->hiName[1], "ANN");
     EXPECT_EQ(g->hiName[3], "");
     EXPECT_EQ(g->hiScore[5], 500);
-    EXPECT_EQ(readWholeFile("HS.DAT"), file);
+    EXPECT_EQ(zebtest::readFile("HS.DAT"), file);
 }
 
 TEST_F(HighScores, AFileThatCannotGiveTenItemsIsReplacedByTheDefaults) {
@@ -134,9 +120,9 @@ TEST_F(HighScores, AFileThatCannotGiveTenItemsIsReplacedByTheDefaults) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        writeWholeFile("HS.DAT", c.file);
+        zebtest::writeFile("HS.DAT", c.file);
         loadHighScores(*g, *m);
-        EXPECT_EQ(readWholeFile("HS.DAT"), defaultFile);
+        EXPECT_EQ(zebtest::readFile("HS.DAT"), defaultFile);
         EXPECT_EQ(g->hiName[2], "ZEB");
         EXPECT_EQ(g->hiScore[2], 8000);
     }
@@ -145,7 +131,7 @@ TEST_F(HighScores, AFileThatCannotGiveTenItemsIsReplacedByTheDefaults) {
 TEST_F(HighScores, AHugeFileIsReadOnlyAsFarAsNeeded) {
     const std::string file = "A\r\n1\r\nB\r\n2\r\nC\r\n3\r\nD\r\n4\r\nE\r\n5\r\n";
     std::string big = file + std::string(10 << 20, 'x');
-    writeWholeFile("HS.DAT", big);
+    zebtest::writeFile("HS.DAT", big);
     std::string data;
     ASSERT_EQ(readHighScoreFile("HS.DAT", data), 0);
     EXPECT_LE(data.size(), highScoreReadLimit);
@@ -203,7 +189,7 @@ TEST_F(HighScores, NameEntryKeys) {
         EXPECT_EQ(g->hiName[2], c.name);
         EXPECT_EQ(g->hiScore[2], 9000);
         EXPECT_EQ(keyWaiting(*m), c.keyLeftOver);
-        EXPECT_EQ(readWholeFile("HS.DAT"), formatHighScores([&] {
+        EXPECT_EQ(zebtest::readFile("HS.DAT"), formatHighScores([&] {
                       HighScoreTable t;
                       for (int p = 1; p <= 5; ++p) {
                           t.name[p] = g->hiName[p];
@@ -244,7 +230,7 @@ TEST_F(HighScores, ANewEntryShiftsTheTableAndDropsTheFifth) {
         EXPECT_EQ(g->hiName[p], names[p]) << p;
         EXPECT_EQ(g->hiScore[p], scores[p]) << p;
     }
-    EXPECT_EQ(readWholeFile("HS.DAT"),
+    EXPECT_EQ(zebtest::readFile("HS.DAT"),
               "N\r\n 1000 \r\nP1\r\n 500 \r\nP2\r\n 400 \r\nP3\r\n 300 \r\nP4\r\n 200 \r\n\x1a");
     EXPECT_FALSE(exists("HS.DAT.new"));
 }
@@ -280,7 +266,7 @@ TEST_F(HighScores, TheView) {
 }
 
 TEST_F(HighScores, AFailedSaveKeepsTheOldFileAndEndsTheProgram) {
-    writeWholeFile("HS.DAT", defaultFile);
+    zebtest::writeFile("HS.DAT", defaultFile);
     ::chmod("HS.DAT", 0644);
     ASSERT_EQ(::chmod(dir.c_str(), 0555), 0);
     setTable({{"NEW", 99999}, {"ZEB", 10000}, {"ZEB", 8000}, {"ZEB", 6000}, {"ZEB", 5000}});
@@ -291,7 +277,7 @@ TEST_F(HighScores, AFailedSaveKeepsTheOldFileAndEndsTheProgram) {
             saveHighScores(*g, *m);
         },
         ::testing::ExitedWithCode(1), "cannot write HS.DAT: Permission denied");
-    EXPECT_EQ(readWholeFile("HS.DAT"), defaultFile);
+    EXPECT_EQ(zebtest::readFile("HS.DAT"), defaultFile);
     EXPECT_FALSE(exists("HS.DAT.new"));
 }
 
@@ -307,7 +293,7 @@ TEST_F(HighScores, AFileThatCannotBeCreatedOrReadEndsTheStart) {
     EXPECT_FALSE(exists("HS.DAT"));
 
     ::chmod(dir.c_str(), 0755);
-    writeWholeFile("HS.DAT", defaultFile);
+    zebtest::writeFile("HS.DAT", defaultFile);
     ::chmod("HS.DAT", 0);
     EXPECT_EXIT(
         {
@@ -319,10 +305,10 @@ TEST_F(HighScores, AFileThatCannotBeCreatedOrReadEndsTheStart) {
 
 // A crash can leave the temporary file behind; the next save replaces it.
 TEST_F(HighScores, ALeftOverTemporaryFileDoesNotStopTheSave) {
-    writeWholeFile("HS.DAT.new", "half a table");
+    zebtest::writeFile("HS.DAT.new", "half a table");
     setTable({{"ZEB", 10000}, {"ZEB", 8000}, {"ZEB", 6000}, {"ZEB", 5000}, {"ZEB", 2000}});
     saveHighScores(*g, *m);
-    EXPECT_EQ(readWholeFile("HS.DAT"), defaultFile);
+    EXPECT_EQ(zebtest::readFile("HS.DAT"), defaultFile);
     EXPECT_FALSE(exists("HS.DAT.new"));
 }
 
@@ -339,7 +325,7 @@ const std::string lowTable =
 TEST(HighScoresEndToEnd, FirstRunShowsAndWritesTheDefaultTable) {
     const zebtest::ZebRun r = zebtest::runZeb("0 key V\n50 stop\n");
     ASSERT_EQ(r.status, 0) << r.errors;
-    EXPECT_EQ(readWholeFile(r.dir + "/HS.DAT"), defaultFile);
+    EXPECT_EQ(zebtest::readFile(r.dir + "/HS.DAT"), defaultFile);
     EXPECT_EQ(r.text("screen"), "menu");
     ASSERT_EQ(r.pixels.size(), 64000u);
     const char* scores[5] = {"10000", " 8000", " 6000", " 5000", " 2000"};
@@ -351,14 +337,14 @@ TEST(HighScoresEndToEnd, FirstRunShowsAndWritesTheDefaultTable) {
 
 TEST(HighScoresEndToEnd, AGameOverTakesTheNameAndRewritesTheFile) {
     const std::string dir = zebtest::makeTempDir();
-    writeWholeFile(dir + "/HS.DAT", lowTable);
+    zebtest::writeFile(dir + "/HS.DAT", lowTable);
     const zebtest::ZebRun r = zebtest::runZeb(gameOverScript, {}, dir);
     ASSERT_EQ(r.status, 0) << r.errors;
     EXPECT_EQ(r.number("lives"), 0);
     EXPECT_EQ(r.text("hiName(1)"), "AB");
     EXPECT_EQ(r.text("screen"), "menu");
     const std::string score = r.state.at("score");
-    EXPECT_EQ(readWholeFile(dir + "/HS.DAT"),
+    EXPECT_EQ(zebtest::readFile(dir + "/HS.DAT"),
               "AB\r\n " + score + " \r\nP1\r\n-1 \r\nP2\r\n-2 \r\nP3\r\n-3 \r\nP4\r\n-4 \r\n\x1a");
     EXPECT_EQ(screenText(r.pixels.data(), 8, 8, 11), "AB         ");
     std::error_code ec;
@@ -376,7 +362,7 @@ struct LockedRun {
 LockedRun runLocked(const std::string& gameDir, const std::string& script) {
     const std::string outDir = zebtest::makeTempDir();
     ::chmod(outDir.c_str(), 0777);
-    writeWholeFile(outDir + "/input.zs", script);
+    zebtest::writeFile(outDir + "/input.zs", script);
     ::chmod((outDir + "/input.zs").c_str(), 0644);
     ::chmod(gameDir.c_str(), 0555);
     const std::string binary = zebtest::zebBinary();
@@ -397,8 +383,8 @@ LockedRun runLocked(const std::string& gameDir, const std::string& script) {
     ::chmod(gameDir.c_str(), 0700);
     LockedRun r;
     r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : 128 + WTERMSIG(rc);
-    r.errors = readWholeFile(outDir + "/stderr.txt");
-    r.screen = readWholeFile(outDir + "/screen.pgm");
+    r.errors = zebtest::readFile(outDir + "/stderr.txt");
+    r.screen = zebtest::readFile(outDir + "/screen.pgm");
     std::error_code ec;
     std::filesystem::remove_all(outDir, ec);
     return r;
@@ -413,13 +399,13 @@ std::string screenRow(const std::string& pgm, int row, int col, int length) {
 
 TEST(HighScoresEndToEnd, ASaveIntoAReadOnlyDirectoryKeepsTheOldTableAndExits1) {
     const std::string dir = zebtest::makeTempDir();
-    writeWholeFile(dir + "/HS.DAT", lowTable);
+    zebtest::writeFile(dir + "/HS.DAT", lowTable);
     ::chmod((dir + "/HS.DAT").c_str(), 0644);
     const LockedRun r = runLocked(dir, gameOverScript);
     EXPECT_EQ(r.status, 1) << r.errors;
     EXPECT_NE(r.errors.find("HS.DAT: Permission denied"), std::string::npos) << r.errors;
     EXPECT_EQ(screenRow(r.screen, 1, 1, 20), "Cannot write HS.DAT:");
-    EXPECT_EQ(readWholeFile(dir + "/HS.DAT"), lowTable);
+    EXPECT_EQ(zebtest::readFile(dir + "/HS.DAT"), lowTable);
     EXPECT_FALSE(exists(dir + "/HS.DAT.new"));
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
