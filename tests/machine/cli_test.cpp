@@ -4,12 +4,10 @@
 
 #include <cctype>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 #include "machine/machine.h"
@@ -25,24 +23,11 @@ using zebtest::writeFile;
 using zebtest::runZeb;
 using zebtest::ZebRun;
 
-struct Result {
-    int status;
-    std::string out, err;
-};
+using Result = zebtest::ShellRun;
+using zebtest::lineCount;
 
-// Runs zeb with `args` (already shell-quoted where needed) in `dir`.
 Result run(const std::string& args, const std::string& dir = zebtest::makeTempDir()) {
-    const std::string cmd = "cd '" + dir + "' && '" + zebtest::zebBinary() + "' " + args +
-                            " >stdout.txt 2>stderr.txt </dev/null";
-    const int rc = std::system(cmd.c_str());
-    return {WIFEXITED(rc) ? WEXITSTATUS(rc) : 128 + WTERMSIG(rc), readFile(dir + "/stdout.txt"),
-            readFile(dir + "/stderr.txt")};
-}
-
-int lineCount(const std::string& s) {
-    int n = 0;
-    for (char c : s) n += c == '\n';
-    return n;
+    return zebtest::runZebCommand(args, dir);
 }
 
 TEST(CommandLine, HelpListsEveryOptionAndVersionPrints) {

@@ -7,12 +7,10 @@
 #include <unistd.h>
 
 #include <array>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 #include "support/run_zeb.h"
@@ -21,13 +19,8 @@
 namespace {
 
 using namespace std::string_literals;
+using zebtest::lineCount;
 using zebtest::screenText;
-
-int lineCount(const std::string& s) {
-    int n = 0;
-    for (char c : s) n += c == '\n';
-    return n;
-}
 
 const std::string defaultFile =
     "ZEB\r\n 10000 \r\nZEB\r\n 8000 \r\nZEB\r\n 6000 \r\nZEB\r\n 5000 \r\nZEB\r\n 2000 \r\n\x1a"s;
@@ -98,25 +91,12 @@ TEST(BadInput, DamagedHighScoreFiles) {
     }
 }
 
-struct Result {
-    int status;
-    std::string err;
-};
-
-// Runs zeb with `args` (shell words) in `dir`; `prefix` runs it as another user.
-Result run(const std::string& dir, const std::string& args, const std::string& prefix = "") {
-    const std::string cmd = "cd '" + dir + "' && " + prefix + " '" + zebtest::zebBinary() + "' " +
-                            args + " >/dev/null 2>stderr.txt </dev/null";
-    const int rc = std::system(cmd.c_str());
-    return {WIFEXITED(rc) ? WEXITSTATUS(rc) : 128 + WTERMSIG(rc), zebtest::readFile(dir + "/stderr.txt")};
-}
-
 // Files that cannot be read or written: status 1 for a file operation of
 // the run, 2 for a script that cannot be read; one line naming the file.
 TEST(BadInput, FilesThatCannotBeReadOrWritten) {
     // A file its owner may not read needs an owner other than root.
     const bool root = ::geteuid() == 0;
-    const bool canDropRoot = root && std::system("command -v setpriv >/dev/null 2>&1") == 0;
+    const bool canDropRoot = root && zebtest::haveTool("setpriv");
     const std::string asNobody = canDropRoot ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
     const struct {
         const char* what;
@@ -154,7 +134,7 @@ TEST(BadInput, FilesThatCannotBeReadOrWritten) {
             ::chmod((dir + "/input.zs").c_str(), 0);
             ::chmod(dir.c_str(), 0777);
         }
-        const Result r = run(dir, c.args, c.unreadableScript ? asNobody : "");
+        const zebtest::ShellRun r = zebtest::runZebCommand(c.args, dir, c.unreadableScript ? asNobody : "");
         EXPECT_EQ(r.status, c.status) << r.err;
         EXPECT_EQ(lineCount(r.err), 1) << r.err;
         EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;

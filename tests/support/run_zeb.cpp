@@ -22,6 +22,21 @@ void writeFile(const std::string& path, const std::string& text) {
     out << text;
 }
 
+ShellRun runZebCommand(const std::string& args, const std::string& dir,
+                       const std::string& prefix) {
+    const std::string cmd = "cd '" + dir + "' && " + prefix + " '" + zebBinary() + "' " + args +
+                            " >stdout.txt 2>stderr.txt </dev/null";
+    const int rc = std::system(cmd.c_str());
+    return {WIFEXITED(rc) ? WEXITSTATUS(rc) : 128 + WTERMSIG(rc), readFile(dir + "/stdout.txt"),
+            readFile(dir + "/stderr.txt")};
+}
+
+int lineCount(const std::string& text) {
+    int n = 0;
+    for (char c : text) n += c == '\n';
+    return n;
+}
+
 bool haveTool(const char* name) {
     const std::string cmd = std::string("command -v ") + name + " >/dev/null 2>&1";
     return std::system(cmd.c_str()) == 0;

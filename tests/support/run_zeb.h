@@ -35,6 +35,19 @@ std::string makeTempDir();
 // The zeb binary under test.
 std::string zebBinary();
 
+// The zeb binary run by the shell in `dir` with `args` (shell words, quoted
+// where needed), behind `prefix` (e.g. a command that runs it as another
+// user); standard input empty.
+struct ShellRun {
+    int status;  // the exit status, or 128 + the signal that ended it
+    std::string out, err;
+};
+ShellRun runZebCommand(const std::string& args, const std::string& dir,
+                       const std::string& prefix = "");
+
+// The lines of a text: its line feeds.
+int lineCount(const std::string& text);
+
 // Small file and tool helpers shared by the tests.
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& text);
