@@ -283,13 +283,12 @@ bool openSdlHost(Machine& m, const HostOptions& options) {
     // child; it answers while the window is being made.
     GpuQuestion* question =
         options.vsync == HostOptions::Vsync::automatic ? askGpu() : nullptr;
-    std::string ignored;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        gpuAnswer(question, ignored);
+        dropGpuQuestion(question);
         return false;
     }
     if (!realDisplay()) {
-        gpuAnswer(question, ignored);
+        dropGpuQuestion(question);
         SDL_Quit();
         return false;
     }

@@ -144,6 +144,16 @@ GpuQuestion* askGpu() {
     return new GpuQuestion{child, ends[0]};
 }
 
+void dropGpuQuestion(GpuQuestion* q) {
+    if (q == nullptr) return;
+    close(q->answer);
+    // Not reaped yet, so the id is still the child's even when it is done.
+    kill(q->child, SIGKILL);
+    while (waitpid(q->child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    delete q;
+}
+
 bool gpuAnswer(GpuQuestion* q, std::string& why) {
     if (q == nullptr) {
         why = "no child process to try a renderer in";
@@ -164,12 +174,7 @@ bool gpuAnswer(GpuQuestion* q, std::string& why) {
         if (got <= 0) break;  // the child is done
         answer.append(buffer, static_cast<std::size_t>(got));
     }
-    close(q->answer);
-    // Not reaped yet, so the id is still the child's even when it is done.
-    kill(q->child, SIGKILL);
-    while (waitpid(q->child, nullptr, 0) < 0 && errno == EINTR) {
-    }
-    delete q;
+    dropGpuQuestion(q);
     if (answer.empty()) {
         why = "no answer from the renderer tried in a child process";
         return false;
@@ -180,15 +185,16 @@ bool gpuAnswer(GpuQuestion* q, std::string& why) {
 
 SdlGpu* openGpu(SDL_Window* window, HostOptions::Vsync choice, GpuQuestion* question) {
     std::string why;
-    const bool onGpu = gpuAnswer(question, why);
     if (choice == HostOptions::Vsync::off) {
+        dropGpuQuestion(question);
         tellPresenter("window surface", "--vsync off");
         return nullptr;
     }
-    if (choice == HostOptions::Vsync::automatic && !onGpu) {
+    if (choice == HostOptions::Vsync::automatic && !gpuAnswer(question, why)) {
         tellPresenter("window surface", why);
         return nullptr;
     }
+    dropGpuQuestion(question);  // --vsync on asks no question
     SDL_Renderer* r = createVsyncRenderer(window, SDL_RENDERER_ACCELERATED);
     // --vsync on takes any renderer at all, SDL's software one included.
     if (r == nullptr && choice == HostOptions::Vsync::on) r = createVsyncRenderer(window, 0);

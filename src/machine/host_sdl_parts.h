@@ -54,6 +54,8 @@ GpuQuestion* askGpu();
 // Waits for the answer (a few seconds at most) and frees the question; why
 // tells what the child found.
 bool gpuAnswer(GpuQuestion* question, std::string& why);
+// Frees a question whose answer is not wanted (nullptr is fine).
+void dropGpuQuestion(GpuQuestion* question);
 // The renderer on the window as --vsync chooses, or nullptr when the picture
 // goes into the window surface instead (or no renderer could be made).
 // Takes over `question`.

@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <string>
 #include <vector>
 
 #include "machine/host_sdl_parts.h"
@@ -378,8 +377,7 @@ SdlVideo* openVideo(const HostOptions& options, GpuQuestion* question) {
     v->window = SDL_CreateWindow("Zeb", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                  height, flags);
     if (v->window == nullptr) {
-        std::string ignored;
-        gpuAnswer(question, ignored);
+        dropGpuQuestion(question);
         delete v;
         return nullptr;
     }
