@@ -42,10 +42,11 @@ inline constexpr OptionSpec optionTable[] = {
      "show the 320x200 picture stretched to 4:3 as a PC monitor of its era did (default), "
      "or with square pixels"},
     {Opt::vsync, "--vsync", "auto|on|off",
-     "show each change of the picture at the display's next refresh, whole, through the "
-     "graphics driver: on wherever the system can, auto where a graphics card draws the "
-     "window, off (default) never: the window's own pixels, at most one picture a refresh, "
-     "which start faster and take far less memory; the game keeps its own pace either way"},
+     "show each change of the picture whole at the display's next refresh: auto (default) "
+     "through the X server where it can (no graphics driver loaded), else through the "
+     "graphics driver where a graphics card draws the window; on the same, but with any "
+     "graphics driver at all; off never: the window's own pixels, at most one picture a "
+     "refresh; the game keeps its own pace either way"},
     {Opt::speed, "--speed", "PERCENT",
      "real-time pace of the game clock; 100 (default) = one count per millisecond; 10 to 1000"},
     {Opt::volume, "--volume", "PERCENT", "loudness of the speaker, 0 to 100 (default 100)"},

@@ -72,12 +72,6 @@ void rebase(SdlHost& h, std::int64_t clockUs, std::int64_t realNs) {
     h.realBaseNs = realNs;
 }
 
-void sleepUntilNs(std::int64_t wakeNs) {
-    const std::int64_t now = hostNowNs();
-    if (wakeNs <= now) return;
-    std::this_thread::sleep_for(std::chrono::nanoseconds(wakeNs - now));
-}
-
 void showNotice(SdlHost& h, std::uint32_t windowId, const std::string& text) {
     SDL_Window* window = SDL_GetWindowFromID(windowId);
     if (window == nullptr) window = SDL_GetKeyboardFocus();
@@ -220,7 +214,7 @@ void sdlAdvance(Machine& m, std::int64_t toUs) {
         if (now + longestSleepNs < wake) wake = now + longestSleepNs;
         const std::int64_t due = videoNextDueNs(h.video, m.screen, now);
         if (due < wake) wake = due;
-        sleepUntilNs(wake);
+        videoSleepUntil(h.video, wake);
         pumpEvents(h, m);  // may pause, shifting the mapping, or end the run
         now = hostNowNs();
     }
@@ -279,15 +273,17 @@ std::int64_t hostNowNs() {
 bool openSdlHost(Machine& m, const HostOptions& options) {
     if (openHost != nullptr) return false;
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-    // Asked now, while no display connection is open to be shared with the
-    // child; it answers while the window is being made.
-    GpuQuestion* question =
-        options.vsync == HostOptions::Vsync::automatic ? askGpu() : nullptr;
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        dropGpuQuestion(question);
-        return false;
-    }
-    if (!realDisplay()) {
+    // The X server's Present costs next to nothing; only where it is not
+    // there is a renderer worth asking about for --vsync auto. The question
+    // is asked now, while no display connection is open to be shared with
+    // the child; it answers while the window is being made.
+    X11Present* xPresent =
+        options.vsync != HostOptions::Vsync::off ? connectPresent() : nullptr;
+    GpuQuestion* question = options.vsync == HostOptions::Vsync::automatic && xPresent == nullptr
+                                ? askGpu()
+                                : nullptr;
+    if (SDL_Init(SDL_INIT_VIDEO) != 0 || !realDisplay()) {
+        closePresent(xPresent);
         dropGpuQuestion(question);
         SDL_Quit();
         return false;
@@ -295,7 +291,7 @@ bool openSdlHost(Machine& m, const HostOptions& options) {
     SdlHost* h = new SdlHost;
     h->options = options;
     if (h->options.speedPercent < 1) h->options.speedPercent = 100;
-    h->video = openVideo(h->options, question);
+    h->video = openVideo(h->options, xPresent, question);
     if (h->video == nullptr) {
         delete h;
         SDL_Quit();

@@ -13,14 +13,14 @@ struct HostOptions {
     int speedPercent = 100;
     int volume = 100;  // 0-100
     bool focusPause = true;  // losing the window's focus pauses as Ctrl+NumLock does
-    // How the picture reaches the window: through a renderer that waits for
-    // the display's refresh, or straight into the window's own pixels. auto:
-    // the renderer only where it draws on a graphics card. Off by default:
-    // loading a graphics driver costs the start-up about a tenth of a second
-    // and the window tens of megabytes, and a compositing desktop shows the
-    // window's pixels at its next refresh anyway.
+    // How the picture reaches the window: at the display's refresh, through
+    // the X server's Present (no graphics driver loaded) or else a renderer
+    // that waits for the refresh, or straight into the window's own pixels.
+    // auto: Present where the X server has it, else the renderer only where
+    // it draws on a graphics card, since loading a graphics driver costs the
+    // start-up about a tenth of a second and the window tens of megabytes.
     enum class Vsync { automatic, on, off };
-    Vsync vsync = Vsync::off;
+    Vsync vsync = Vsync::automatic;
 };
 
 // Opens the window and the audio device and installs the SDL backend in m.

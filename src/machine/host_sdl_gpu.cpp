@@ -107,18 +107,17 @@ bool gpuAvailable(std::string& why) {
     return yes;
 }
 
-// ZEB_DEBUG_PRESENTER in the environment: say which way the picture goes.
-void tellPresenter(const char* presenter, const std::string& why) {
-    if (std::getenv("ZEB_DEBUG_PRESENTER") == nullptr) return;
-    std::fprintf(stderr, "zeb: presenter: %s (%s)\n", presenter, why.c_str());
-}
-
 void dropTexture(SdlGpu* g) {
     if (g->texture != nullptr) SDL_DestroyTexture(g->texture);
     g->texture = nullptr;
 }
 
 }  // namespace
+
+void tellPresenter(const char* presenter, const std::string& why) {
+    if (std::getenv("ZEB_DEBUG_PRESENTER") == nullptr) return;
+    std::fprintf(stderr, "zeb: presenter: %s (%s)\n", presenter, why.c_str());
+}
 
 GpuQuestion* askGpu() {
     int ends[2];

@@ -25,9 +25,11 @@ std::int64_t hostNowNs();
 // ---- video: the window and the picture in it ----
 struct SdlVideo;
 struct GpuQuestion;
+struct X11Present;
 
-// Takes over `question` (see askGpu), nullptr when none was asked.
-SdlVideo* openVideo(const HostOptions& options, GpuQuestion* question);
+// Takes over `present` (see connectPresent) and `question` (see askGpu),
+// either nullptr when there is none.
+SdlVideo* openVideo(const HostOptions& options, X11Present* present, GpuQuestion* question);
 void closeVideo(SdlVideo* v);
 // Window events (exposed, resized, ...) that call for a fresh picture.
 void videoHandleEvent(SdlVideo* v, const SDL_Event& e);
@@ -42,6 +44,38 @@ bool videoWantsPresent(const SdlVideo* v, const Surface& s, std::int64_t nowNs);
 void videoPresentIfDue(SdlVideo* v, Surface& s, std::int64_t nowNs, std::int64_t gameDueNs);
 // When a present it wants will be allowed (or INT64_MAX when none is wanted).
 std::int64_t videoNextDueNs(const SdlVideo* v, const Surface& s, std::int64_t nowNs);
+// Sleeps until wakeNs, or less when the display frees the way for a picture.
+void videoSleepUntil(SdlVideo* v, std::int64_t wakeNs);
+
+// ZEB_DEBUG_PRESENTER in the environment: say which way the picture goes.
+void tellPresenter(const char* presenter, const std::string& why);
+
+// ---- the X11 presenter: the window's pixels shown at the display's refresh ----
+struct X11Present;
+
+// Its own connection to the X server of $DISPLAY, when that server can take
+// the picture as shared memory and show it at a refresh (Present, MIT-SHM
+// with pixmaps, XFIXES). Cheap enough to try at every start; nullptr when not.
+X11Present* connectPresent();
+// Ties it to SDL's window; false, with the reason, when that is no X11
+// window it can draw in.
+bool presentAttach(X11Present* p, SDL_Window* window, std::string& why);
+void closePresent(X11Present* p);  // nullptr is fine
+// The connection to the server is gone: the window surface takes over.
+bool presentBroken(const X11Present* p);
+// Reads what the server has said (a present done, the canvas free again),
+// without waiting.
+void presentTakeEvents(X11Present* p, std::int64_t nowNs);
+// A present is on its way, or the server may still be reading the canvas.
+bool presentBusy(const X11Present* p);
+// Sleeps until untilNs or until the server says something, then takes it.
+void presentWait(X11Present* p, std::int64_t untilNs);
+// The canvas, four 8-bit channels, width x height; a new, empty one when the
+// size changed. nullptr on failure. Draw on it only while not busy.
+SDL_Surface* presentCanvas(X11Present* p, int width, int height);
+// Shows the canvas at the next refresh, copying just the given rectangles
+// (all of it for count < 0). false when it could not be asked for.
+bool presentShow(X11Present* p, const SDL_Rect* rects, int count, std::int64_t nowNs);
 
 // ---- the vsync presenter: a renderer that waits for the display's refresh ----
 struct SdlGpu;

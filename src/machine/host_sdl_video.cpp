@@ -5,15 +5,19 @@
 // those are handed to the window system: a room in play changes a few small
 // patches a frame, and redrawing and shipping the whole window for them
 // costs many times more, above all where OpenGL is done in software.
-// With --vsync the same pixels go to the window through a renderer that waits
-// for the display's refresh instead (host_sdl_gpu.cpp).
+// With vsync the same pixels go to the window at the display's refresh: on X11
+// through the server's Present extension (host_sdl_present.cpp), elsewhere
+// through a renderer that waits for the refresh (host_sdl_gpu.cpp).
 #include <SDL.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "machine/host_sdl_parts.h"
@@ -44,9 +48,12 @@ constexpr std::int64_t longestPutOffNs = 100000000;
 struct SdlVideo {
     SDL_Window* window = nullptr;
     bool aspectSquare = false;
-    SdlGpu* gpu = nullptr;  // the vsync renderer, or none: the window surface
+    // What the picture goes through: the X server's Present, the vsync
+    // renderer, or neither: the window surface.
+    X11Present* xPresent = nullptr;
+    SdlGpu* gpu = nullptr;
 
-    // The window surface (or the vsync renderer's canvas) drawn on last and
+    // The window surface (or the presenter's canvas) drawn on last and
     // how the picture lies in it.
     SDL_Surface* surface = nullptr;
     int surfaceWidth = 0;
@@ -262,12 +269,22 @@ void present(SdlVideo* v, Surface& s, std::int64_t nowNs) {
 
     // A hidden window may keep a present waiting for a refresh that does
     // not come; it is drawn whole when it shows again.
-    if (v->gpu != nullptr &&
+    if ((v->gpu != nullptr || v->xPresent != nullptr) &&
         (SDL_GetWindowFlags(v->window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0) {
         v->redraw = true;
         return;
     }
-    SDL_Surface* ws = v->gpu != nullptr ? gpuCanvas(v->gpu) : SDL_GetWindowSurface(v->window);
+    SDL_Surface* ws = nullptr;
+    if (v->xPresent != nullptr) {
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSizeInPixels(v->window, &width, &height);
+        ws = presentCanvas(v->xPresent, width, height);
+    } else if (v->gpu != nullptr) {
+        ws = gpuCanvas(v->gpu);
+    } else {
+        ws = SDL_GetWindowSurface(v->window);
+    }
     if (ws == nullptr || ws->w <= 0 || ws->h <= 0) {
         v->redraw = true;  // try afresh when the window next changes
         return;
@@ -335,6 +352,13 @@ void present(SdlVideo* v, Surface& s, std::int64_t nowNs) {
             v->picture.x + x0, v->picture.y + y0, x1 - x0 + 1, y1 - y0 + 1};
     }
     if (SDL_MUSTLOCK(ws)) SDL_UnlockSurface(ws);
+    if (v->xPresent != nullptr) {
+        if (!presentShow(v->xPresent, v->windowRects.data(), all ? -1 : rectCount, nowNs))
+            v->redraw = true;
+        // The next picture goes as soon as the server has shown this one.
+        v->nextPresentNs = nowNs;
+        return;
+    }
     if (v->gpu != nullptr) {
         if (!gpuShow(v->gpu, v->windowRects.data(), all ? -1 : rectCount)) v->redraw = true;
         // A present that waited returned at a refresh: a change from half a
@@ -358,7 +382,7 @@ static void showMouseOverWindow(bool fullscreen) {
     SDL_ShowCursor(fullscreen ? SDL_DISABLE : SDL_ENABLE);
 }
 
-SdlVideo* openVideo(const HostOptions& options, GpuQuestion* question) {
+SdlVideo* openVideo(const HostOptions& options, X11Present* xPresent, GpuQuestion* question) {
     // On X11 the window's pixels go straight to the server (shared memory),
     // only the changed patches of them; SDL would otherwise route them
     // through OpenGL, which presents the whole window every time and, done
@@ -377,18 +401,28 @@ SdlVideo* openVideo(const HostOptions& options, GpuQuestion* question) {
     v->window = SDL_CreateWindow("Zeb", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                  height, flags);
     if (v->window == nullptr) {
+        closePresent(xPresent);
         dropGpuQuestion(question);
         delete v;
         return nullptr;
     }
     SDL_SetWindowMinimumSize(v->window, 320, 200);
     showMouseOverWindow(options.fullscreen);
-    v->gpu = openGpu(v->window, options.vsync, question);
+    std::string why;
+    if (xPresent != nullptr && presentAttach(xPresent, v->window, why)) {
+        v->xPresent = xPresent;
+        dropGpuQuestion(question);
+        tellPresenter("X11 Present", "the window's pixels in shared memory, shown at a refresh");
+    } else {
+        if (xPresent != nullptr) tellPresenter("not X11 Present", why);
+        closePresent(xPresent);
+        v->gpu = openGpu(v->window, options.vsync, question);
+    }
     if (v->gpu != nullptr && gpuCanvas(v->gpu) == nullptr) {
         closeGpu(v->gpu);
         v->gpu = nullptr;
     }
-    if (v->gpu == nullptr && SDL_GetWindowSurface(v->window) == nullptr) {
+    if (v->xPresent == nullptr && v->gpu == nullptr && SDL_GetWindowSurface(v->window) == nullptr) {
         closeVideo(v);
         return nullptr;
     }
@@ -398,6 +432,7 @@ SdlVideo* openVideo(const HostOptions& options, GpuQuestion* question) {
 
 void closeVideo(SdlVideo* v) {
     if (v == nullptr) return;
+    closePresent(v->xPresent);
     closeGpu(v->gpu);
     if (v->window != nullptr) SDL_DestroyWindow(v->window);
     delete v;
@@ -443,8 +478,22 @@ bool videoWantsPresent(const SdlVideo* v, const Surface& s, std::int64_t nowNs) 
            cursorLit(s, nowNs) != v->shownCursor;
 }
 
+// The X server is gone from under the presenter (not the window, or SDL
+// would have ended the run): the window surface takes over from here.
+static void leaveBrokenPresenter(SdlVideo* v) {
+    closePresent(v->xPresent);
+    v->xPresent = nullptr;
+    v->redraw = true;
+    tellPresenter("window surface", "the X11 Present connection broke");
+}
+
 void videoPresentIfDue(SdlVideo* v, Surface& s, std::int64_t nowNs, std::int64_t gameDueNs) {
     if (!videoWantsPresent(v, s, nowNs)) return;
+    if (v->xPresent != nullptr) {
+        presentTakeEvents(v->xPresent, nowNs);
+        if (presentBroken(v->xPresent)) leaveBrokenPresenter(v);
+        else if (presentBusy(v->xPresent)) return;  // the display frees the way soon
+    }
     if (v->shownAny && nowNs < v->nextPresentNs) return;
     // The vsync renderer's present may wait up to a refresh; the game's
     // wait, already over, goes first and catches up, so the display never
@@ -458,12 +507,26 @@ void videoPresentIfDue(SdlVideo* v, Surface& s, std::int64_t nowNs, std::int64_t
 
 std::int64_t videoNextDueNs(const SdlVideo* v, const Surface& s, std::int64_t nowNs) {
     const std::int64_t allowed = v->nextPresentNs;
-    if (videoWantsPresent(v, s, nowNs)) return std::max(nowNs, allowed);
+    if (videoWantsPresent(v, s, nowNs)) {
+        // Woken by the server instead (videoSleepUntil).
+        if (v->xPresent != nullptr && presentBusy(v->xPresent))
+            return std::numeric_limits<std::int64_t>::max();
+        return std::max(nowNs, allowed);
+    }
     if (s.mode == ScreenMode::textMode80 && s.cursorVisible) {
         const std::int64_t toggle = (nowNs / blinkHalfPeriodNs + 1) * blinkHalfPeriodNs;
         return std::max(toggle, allowed);
     }
     return std::numeric_limits<std::int64_t>::max();
+}
+
+void videoSleepUntil(SdlVideo* v, std::int64_t wakeNs) {
+    if (v->xPresent != nullptr && presentBusy(v->xPresent)) {
+        presentWait(v->xPresent, wakeNs);
+        return;
+    }
+    const std::int64_t now = hostNowNs();
+    if (wakeNs > now) std::this_thread::sleep_for(std::chrono::nanoseconds(wakeNs - now));
 }
 
 }  // namespace zeb

@@ -189,9 +189,10 @@ struct WindowRun {
 
 // Runs zeb in a window on a fresh virtual X server and photographs the
 // window every quarter second; the last photograph taken while the window
-// was still there is kept. `environment`: assignments put before the command.
+// was still there is kept. `environment`: assignments put before the command;
+// `serverArgs`: more for the X server.
 WindowRun runInWindow(const std::string& script, const std::vector<std::string>& args,
-                      const std::string& environment = "") {
+                      const std::string& environment = "", const std::string& serverArgs = "") {
     WindowRun w;
     const std::string dir = zebtest::makeTempDir();
     writeFile(dir + "/input.zs", script);
@@ -209,7 +210,8 @@ WindowRun runInWindow(const std::string& script, const std::vector<std::string>&
               "done\n"
               "wait $pid\n"
               "echo $? >status.txt\n");
-    const std::string cmd = "SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x1024x24' sh '" +
+    const std::string cmd = "SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x1024x24 " +
+                            serverArgs + "' sh '" +
                             dir + "/photograph.sh' '" + dir + "' >/dev/null 2>&1";
     std::system(cmd.c_str());
     const std::string status = readFile(dir + "/status.txt");
@@ -338,11 +340,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 class SdlVsyncWindow : public ::testing::TestWithParam<const char*> {};
 
-// The vsync renderer shows the very pixels of the window surface: the same
-// held picture is photographed once through each, and every window pixel,
-// letterbox included, must match. On the virtual X server OpenGL is done in
-// software, so --vsync auto must keep to the window surface there.
-TEST_P(SdlVsyncWindow, RendererShowsTheWindowSurfacesPixels) {
+// Every way to the window shows the very pixels of the window surface: the
+// same held picture is photographed through each, and every window pixel,
+// letterbox included, must match. The virtual X server has Present, which
+// --vsync auto takes. Without shared memory Present cannot be had, and
+// OpenGL is done in software there, so auto must keep to the window surface
+// and only --vsync on takes the renderer.
+TEST_P(SdlVsyncWindow, EveryPresenterShowsTheWindowSurfacesPixels) {
     if (!haveTool("xvfb-run") || !haveTool("xwd")) GTEST_SKIP() << "xvfb-run or xwd missing";
     const std::string script = "0 key x\n";
     const ZebRun early = runZeb(script, {"--stop-at", std::to_string(steadyFrom)});
@@ -356,45 +360,74 @@ TEST_P(SdlVsyncWindow, RendererShowsTheWindowSurfacesPixels) {
     withVsync.insert(withVsync.end(), {"--vsync", "on"});
     std::vector<std::string> chosen = args;
     chosen.insert(chosen.end(), {"--vsync", "auto"});
-    const WindowRun surface = runInWindow(script, chosen, "ZEB_DEBUG_PRESENTER=1");
+    const std::string noPresent = "-extension MIT-SHM";
+    const WindowRun surface = runInWindow(script, chosen, "ZEB_DEBUG_PRESENTER=1", noPresent);
+    const WindowRun present = runInWindow(script, chosen, "ZEB_DEBUG_PRESENTER=1");
     // Mesa's software OpenGL leaves a few bytes behind when SDL unloads it at
     // exit, in a library that is gone by the time the sanitizer builds look
     // for leaks, so they cannot be left out by its name: leak checking is off
     // for this one run (any plain SDL program presenting through it shows them).
     const WindowRun renderer = runInWindow(
         script, withVsync,
-        "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" ZEB_DEBUG_PRESENTER=1");
-    if (!surface.serverStarted || !renderer.serverStarted)
+        "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" ZEB_DEBUG_PRESENTER=1",
+        noPresent);
+    if (!surface.serverStarted || !present.serverStarted || !renderer.serverStarted)
         GTEST_SKIP() << "the virtual X server did not start";
     ASSERT_EQ(surface.status, 0) << surface.errors;
+    ASSERT_EQ(present.status, 0) << present.errors;
     ASSERT_EQ(renderer.status, 0) << renderer.errors;
     EXPECT_NE(surface.errors.find("zeb: presenter: window surface"), std::string::npos)
         << surface.errors;
+    EXPECT_NE(present.errors.find("zeb: presenter: X11 Present"), std::string::npos)
+        << present.errors;
     EXPECT_NE(renderer.errors.find("zeb: presenter: vsync renderer"), std::string::npos)
         << renderer.errors;
-    EXPECT_EQ(renderer.screenDump, surface.screenDump);
-    ASSERT_TRUE(surface.captured && renderer.captured) << "a window was never photographed";
-    ASSERT_EQ(renderer.capture.width, surface.capture.width);
-    ASSERT_EQ(renderer.capture.height, surface.capture.height);
+    // Every picture asked of the server was shown at a refresh of its own
+    // (the last may still have been on its way at the end), none lost.
+    unsigned long long asked = 0;
+    unsigned long long shown = 0;
+    unsigned long long shared = 0;
+    unsigned long long skipped = 0;
+    unsigned long long lost = 0;
+    const std::size_t at = present.errors.find("pictures asked for");
+    ASSERT_NE(at, std::string::npos) << present.errors;
+    const std::size_t from = present.errors.rfind("presenter: ", at);
+    ASSERT_EQ(std::sscanf(present.errors.c_str() + from,
+                          "presenter: %llu pictures asked for, %llu shown at a refresh each, "
+                          "%llu at a refresh already taken, %llu skipped, %llu lost",
+                          &asked, &shown, &shared, &skipped, &lost),
+              5)
+        << present.errors;
+    EXPECT_GE(asked, 1u);
+    EXPECT_GE(shown + 1, asked);
+    EXPECT_EQ(shared, 0u);
+    EXPECT_EQ(lost, 0u);
 
-    const Image& a = surface.capture;
-    const Image& b = renderer.capture;
-    int wrong = 0;
-    std::string firstWrong;
-    for (int y = 0; y < a.height; ++y) {
-        for (int x = 0; x < a.width; ++x) {
-            if (a.at(x, y) == b.at(x, y)) continue;
-            if (++wrong <= 5) {
-                firstWrong += " (" + std::to_string(x) + "," + std::to_string(y) + ") " +
-                              hex(b.at(x, y)) + " not " + hex(a.at(x, y)) + ";";
+    for (const WindowRun* other : {&present, &renderer}) {
+        EXPECT_EQ(other->screenDump, surface.screenDump);
+        ASSERT_TRUE(surface.captured && other->captured) << "a window was never photographed";
+        ASSERT_EQ(other->capture.width, surface.capture.width);
+        ASSERT_EQ(other->capture.height, surface.capture.height);
+        const Image& a = surface.capture;
+        const Image& b = other->capture;
+        int wrong = 0;
+        std::string firstWrong;
+        for (int y = 0; y < a.height; ++y) {
+            for (int x = 0; x < a.width; ++x) {
+                if (a.at(x, y) == b.at(x, y)) continue;
+                if (++wrong <= 5) {
+                    firstWrong += " (" + std::to_string(x) + "," + std::to_string(y) + ") " +
+                                  hex(b.at(x, y)) + " not " + hex(a.at(x, y)) + ";";
+                }
             }
         }
+        EXPECT_EQ(wrong, 0) << wrong << " window pixels differ:" << firstWrong
+                            << (other == &present ? " (X11 Present)" : " (renderer)");
     }
-    EXPECT_EQ(wrong, 0) << wrong << " window pixels differ:" << firstWrong;
     // The photograph is of the picture, not of an empty window.
     int lit = 0;
-    for (std::uint32_t c : a.rgb) lit += c != 0 ? 1 : 0;
-    EXPECT_GT(lit, a.width * a.height / 50);
+    for (std::uint32_t c : surface.capture.rgb) lit += c != 0 ? 1 : 0;
+    EXPECT_GT(lit, surface.capture.width * surface.capture.height / 50);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothAspects, SdlVsyncWindow, ::testing::Values("4:3", "square"),
