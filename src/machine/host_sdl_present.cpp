@@ -198,8 +198,9 @@ bool makeCanvas(X11Present* p, int width, int height) {
         dropCanvas(p);
         return false;
     }
+    // The unused fourth byte stays 0, as in SDL's own window surface.
     p->canvas = SDL_CreateRGBSurfaceWithFormatFrom(p->memory, width, height, 32, pitch,
-                                                   SDL_PIXELFORMAT_ARGB8888);
+                                                   SDL_PIXELFORMAT_RGB888);
     if (p->canvas == nullptr) {
         dropCanvas(p);
         return false;

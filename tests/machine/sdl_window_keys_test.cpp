@@ -25,7 +25,7 @@ using zebtest::haveTool;
 
 // Launches the command in argv[1], then runs the steps of argv[2:] in turn:
 // window (wait for it), focus, unfocus, key:KEYSYM, sleep:SECONDS,
-// title, mark:NAME, exit:SECONDS. Prints one line per observation, times in
+// title, resize:WxH (in the corner), photo:FILE (xwd of the window), mark:NAME, exit:SECONDS. Prints one line per observation, times in
 // seconds since the launch. Exits 77 when it cannot drive the display.
 const char* const driverScript = R"PY(
 import ctypes, ctypes.util, subprocess, sys, time
@@ -55,6 +55,7 @@ x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
 x11.XKeysymToKeycode.restype = ctypes.c_ubyte
 x11.XKeysymToKeycode.argtypes = [P, ctypes.c_ulong]
 x11.XSync.argtypes = [P, ctypes.c_int]
+x11.XMoveResizeWindow.argtypes = [P, W, ctypes.c_int, ctypes.c_int, ctypes.c_uint, ctypes.c_uint]
 xtst.XTestFakeKeyEvent.argtypes = [P, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
 xtst.XTestQueryExtension.argtypes = [P] + [ctypes.POINTER(ctypes.c_int)] * 4
 HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, P, P)
@@ -127,6 +128,12 @@ for step in sys.argv[2:]:
         time.sleep(float(arg))
     elif verb == "title":
         say("title", title(win))
+    elif verb == "resize":
+        w, _, h = arg.partition("x")
+        x11.XMoveResizeWindow(dpy, win, 0, 0, int(w), int(h))
+        x11.XSync(dpy, 0)
+    elif verb == "photo":
+        say("photo", arg, subprocess.call(["xwd", "-silent", "-id", str(win), "-out", arg]))
     elif verb == "mark":
         say("mark", arg, since())
     elif verb == "exit":
@@ -340,6 +347,54 @@ TEST_F(SdlWindowKeys, ReplayPlaysOnWhenTheFocusGoes) {
     if (!d.driven) GTEST_SKIP() << "the virtual X server could not be driven";
     EXPECT_EQ(d.after("exit").substr(0, 2), "0 ") << d.errors;
     EXPECT_EQ(keysRead(d.recording), std::vector<std::string>{"x"}) << d.recording;
+}
+
+
+// The pixels of an xwd photograph: its last width x height x 4 bytes (the
+// header before them names the window, which may differ). Empty when the
+// file is not one.
+std::string xwdPixels(const std::string& file, int& width, int& height) {
+    const auto word = [&](std::size_t at) {
+        std::uint32_t v = 0;
+        for (std::size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<std::uint8_t>(file[at + i]);
+        return v;
+    };
+    if (file.size() < 100) return "";
+    width = static_cast<int>(word(16));
+    height = static_cast<int>(word(20));
+    const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    if (word(44) != 32 || bytes == 0 || bytes > file.size()) return "";  // 32 bits a pixel
+    return file.substr(file.size() - bytes);
+}
+
+// The player makes the window larger and back while a replay plays on:
+// each change of size gives the presenter a new canvas, drawn whole. Through
+// X11 Present (the default) the window must show, at both sizes, exactly
+// what the window surface shows.
+TEST_F(SdlWindowKeys, ResizedWindowShowsTheSamePixelsThroughEveryPresenter) {
+    const std::vector<std::string> steps = {"window",  "sleep:1", "resize:1000x700", "sleep:1",
+                                            "photo:full.xwd",     "resize:320x240",  "sleep:1",
+                                            "photo:back.xwd",     "exit:20"};
+    const Driven present = drive({"--stop-at", "6000"}, steps, "0 key x\n");
+    const Driven surface = drive({"--stop-at", "6000", "--vsync", "off"}, steps, "0 key x\n");
+    if (!present.driven || !surface.driven) GTEST_SKIP() << "the virtual X server could not be driven";
+    ASSERT_EQ(present.after("exit").substr(0, 2), "0 ") << present.errors;
+    ASSERT_EQ(surface.after("exit").substr(0, 2), "0 ") << surface.errors;
+    for (const char* photo : {"full.xwd", "back.xwd"}) {
+        int w = 0;
+        int h = 0;
+        int sw = 0;
+        int sh = 0;
+        const std::string a = xwdPixels(readFile(present.dir + "/" + photo), w, h);
+        const std::string b = xwdPixels(readFile(surface.dir + "/" + photo), sw, sh);
+        ASSERT_FALSE(a.empty()) << photo << " through X11 Present";
+        ASSERT_FALSE(b.empty()) << photo << " through the window surface";
+        EXPECT_EQ(w, sw) << photo;
+        EXPECT_EQ(h, sh) << photo;
+        EXPECT_EQ(w, std::string(photo) == "back.xwd" ? 320 : 1000);
+        EXPECT_TRUE(a == b) << photo << ": the presenters differ";
+        EXPECT_NE(a.find_first_not_of('\0'), std::string::npos) << photo << " is all black";
+    }
 }
 
 }  // namespace
