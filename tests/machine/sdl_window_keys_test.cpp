@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <utility>
 #include <vector>
 
 #include "machine/surface.h"
@@ -27,8 +28,9 @@ using zebtest::haveTool;
 // window (wait for it), focus, unfocus, key:KEYSYM, sleep:SECONDS,
 // title, resize:WxH (in the corner), photo:FILE (xwd of the window), mark:NAME, exit:SECONDS. Prints one line per observation, times in
 // seconds since the launch. Exits 77 when it cannot drive the display.
+// ZEB_DRIVER_WM in the environment: a window manager started first.
 const char* const driverScript = R"PY(
-import ctypes, ctypes.util, subprocess, sys, time
+import ctypes, ctypes.util, os, subprocess, sys, time
 try:
     x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
     xtst = ctypes.CDLL(ctypes.util.find_library("Xtst") or "libXtst.so.6")
@@ -99,6 +101,11 @@ def find(w):
 def say(*words):
     print(" ".join(str(w) for w in words), flush=True)
 
+wm = None
+if os.environ.get("ZEB_DRIVER_WM"):
+    wm = subprocess.Popen([os.environ["ZEB_DRIVER_WM"]], stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL)
+    time.sleep(0.3)
 start = time.monotonic()
 since = lambda: "%.3f" % (time.monotonic() - start)
 proc = subprocess.Popen(sys.argv[1], shell=True)
@@ -144,6 +151,9 @@ for step in sys.argv[2:]:
 if proc.poll() is None:
     proc.kill()
     proc.wait()
+if wm:
+    wm.kill()
+    wm.wait()
 )PY";
 
 // SDL takes a focus change for real only after 200 ms.
@@ -170,7 +180,7 @@ struct Driven {
 // Runs zeb (with --record rec.zs and `args`) in a window on a fresh virtual
 // X server and drives it through `steps`.
 Driven drive(const std::vector<std::string>& args, const std::vector<std::string>& steps,
-             const std::string& script = "") {
+             const std::string& script = "", const std::string& windowManager = "") {
     Driven d;
     d.dir = zebtest::makeTempDir();
     std::ofstream(d.dir + "/driver.py", std::ios::binary) << driverScript;
@@ -184,8 +194,8 @@ Driven drive(const std::vector<std::string>& args, const std::vector<std::string
     for (const auto& a : args) zeb += " '" + a + "'";
     zeb += " 2>stderr.txt";
     std::string cmd = "cd '" + d.dir +
-                      "' && SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1024x768x24' "
-                      "python3 driver.py \"" + zeb + "\"";
+                      "' && SDL_AUDIODRIVER=dummy ZEB_DRIVER_WM='" + windowManager +
+                      "' xvfb-run -a -s '-screen 0 1024x768x24' python3 driver.py \"" + zeb + "\"";
     for (const auto& s : steps) cmd += " '" + s + "'";
     cmd += " >driven.txt 2>/dev/null";
     const int rc = std::system(cmd.c_str());
@@ -367,20 +377,26 @@ std::string xwdPixels(const std::string& file, int& width, int& height) {
     return file.substr(file.size() - bytes);
 }
 
-// The player makes the window larger and back while a replay plays on:
-// each change of size gives the presenter a new canvas, drawn whole. Through
-// X11 Present (the default) the window must show, at both sizes, exactly
-// what the window surface shows.
-TEST_F(SdlWindowKeys, ResizedWindowShowsTheSamePixelsThroughEveryPresenter) {
-    const std::vector<std::string> steps = {"window",  "sleep:1", "resize:1000x700", "sleep:1",
-                                            "photo:full.xwd",     "resize:320x240",  "sleep:1",
-                                            "photo:back.xwd",     "exit:20"};
-    const Driven present = drive({"--stop-at", "6000"}, steps, "0 key x\n");
-    const Driven surface = drive({"--stop-at", "6000", "--vsync", "off"}, steps, "0 key x\n");
+// Under a window manager, the player takes the window to fullscreen with
+// F11 and back, then makes it larger, while a replay plays on: each change
+// of size gives the presenter a new canvas, drawn whole. Through X11 Present
+// (the default) the window must show, at every size, exactly what the window
+// surface shows.
+TEST_F(SdlWindowKeys, FullscreenAndResizedWindowShowTheSamePixelsThroughEveryPresenter) {
+    if (!haveTool("jwm")) GTEST_SKIP() << "no window manager (jwm) to go fullscreen under";
+    const std::vector<std::string> steps = {
+        "window",         "focus",   settle,           "key:F11", "sleep:1",
+        "photo:full.xwd", "key:F11", "sleep:1",        "photo:back.xwd",
+        "resize:1000x700", "sleep:1", "photo:big.xwd", "exit:20"};
+    const Driven present = drive({"--stop-at", "8000"}, steps, "0 key x\n", "jwm");
+    const Driven surface =
+        drive({"--stop-at", "8000", "--vsync", "off"}, steps, "0 key x\n", "jwm");
     if (!present.driven || !surface.driven) GTEST_SKIP() << "the virtual X server could not be driven";
     ASSERT_EQ(present.after("exit").substr(0, 2), "0 ") << present.errors;
     ASSERT_EQ(surface.after("exit").substr(0, 2), "0 ") << surface.errors;
-    for (const char* photo : {"full.xwd", "back.xwd"}) {
+    const std::pair<const char*, int> photos[] = {
+        {"full.xwd", 1024}, {"back.xwd", 320}, {"big.xwd", 1000}};
+    for (const auto& [photo, width] : photos) {
         int w = 0;
         int h = 0;
         int sw = 0;
@@ -391,7 +407,7 @@ TEST_F(SdlWindowKeys, ResizedWindowShowsTheSamePixelsThroughEveryPresenter) {
         ASSERT_FALSE(b.empty()) << photo << " through the window surface";
         EXPECT_EQ(w, sw) << photo;
         EXPECT_EQ(h, sh) << photo;
-        EXPECT_EQ(w, std::string(photo) == "back.xwd" ? 320 : 1000);
+        EXPECT_EQ(w, width) << photo;
         EXPECT_TRUE(a == b) << photo << ": the presenters differ";
         EXPECT_NE(a.find_first_not_of('\0'), std::string::npos) << photo << " is all black";
     }
