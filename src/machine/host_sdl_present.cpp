@@ -80,7 +80,9 @@ struct X11Present {
     std::uint64_t sameRefresh = 0;  // two pictures completed at one refresh
     std::uint64_t skipped = 0;      // presents the server reported as skipped
     std::uint64_t lost = 0;
-    std::int64_t longestWaitNs = 0;  // from asking to the server's word that it is shown
+    // From asking to the refresh the picture was shown at, by the server's
+    // clock (the same monotonic clock as hostNowNs on Linux).
+    std::int64_t longestWaitNs = 0;
 };
 
 namespace {
@@ -215,7 +217,8 @@ void takeEvent(X11Present* p, const xcb_generic_event_t* event) {
         if (done->kind != XCB_PRESENT_COMPLETE_KIND_PIXMAP || done->serial != p->serial) return;
         p->inFlight = false;
         ++p->completes;
-        p->longestWaitNs = std::max(p->longestWaitNs, hostNowNs() - p->askedNs);
+        const auto shownNs = static_cast<std::int64_t>(done->ust) * 1000;
+        p->longestWaitNs = std::max(p->longestWaitNs, shownNs - p->askedNs);
         if (done->mode == XCB_PRESENT_COMPLETE_MODE_SKIP) ++p->skipped;
         if (p->completes > 1 && done->msc == p->lastMsc) ++p->sameRefresh;
         p->lastMsc = done->msc;
@@ -310,7 +313,7 @@ void closePresent(X11Present* p) {
         std::fprintf(stderr,
                      "zeb: presenter: %llu pictures asked for, %llu shown at a refresh each, "
                      "%llu at a refresh already taken, %llu skipped, %llu lost; "
-                     "longest wait %.1f ms\n",
+                     "longest from asking to the refresh %.1f ms\n",
                      static_cast<unsigned long long>(p->presents),
                      static_cast<unsigned long long>(p->completes - p->skipped),
                      static_cast<unsigned long long>(p->sameRefresh),
@@ -339,6 +342,9 @@ void presentTakeEvents(X11Present* p, std::int64_t nowNs) {
         takeEvent(p, event);
         std::free(event);
     }
+    // Nothing else is asked for on this connection; what comes anyway (an
+    // error for a present to a window that just went away) is dropped.
+    while (xcb_generic_event_t* other = xcb_poll_for_event(p->connection)) std::free(other);
     if ((p->inFlight || p->reading) && nowNs - p->askedNs > lostPresentNs) {
         ++p->lost;
         p->inFlight = false;
