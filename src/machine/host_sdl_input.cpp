@@ -226,22 +226,22 @@ void pressKey(Machine& m, const SDL_Keysym& k) {
 }  // namespace
 
 // SDL knows many pads already; the community's list of mappings knows more
-// (and newer ones). The file named by $SDL_GAMECONTROLLERCONFIG_FILE, else
-// gamecontrollerdb.txt in the current directory, else beside the program.
-// None is fine.
+// (and newer ones). Read in layers, each over the one before, so that the
+// nearer file wins for a pad both name: the system's copy of the community
+// list, then gamecontrollerdb.txt beside the program, then in the current
+// directory, then the file named by $SDL_GAMECONTROLLERCONFIG_FILE. Any of
+// them may be missing.
 void inputLoadMappings() {
     constexpr const char* fileName = "gamecontrollerdb.txt";
-    const char* named = SDL_getenv("SDL_GAMECONTROLLERCONFIG_FILE");
-    if (named != nullptr && *named != '\0') {
-        SDL_GameControllerAddMappingsFromFile(named);
-        return;
+    SDL_GameControllerAddMappingsFromFile("/usr/share/sdl-gamecontrollerdb/gamecontrollerdb.txt");
+    if (char* base = SDL_GetBasePath(); base != nullptr) {
+        const std::string beside = std::string(base) + fileName;
+        SDL_free(base);
+        SDL_GameControllerAddMappingsFromFile(beside.c_str());
     }
-    if (SDL_GameControllerAddMappingsFromFile(fileName) >= 0) return;
-    char* base = SDL_GetBasePath();
-    if (base == nullptr) return;
-    const std::string beside = std::string(base) + fileName;
-    SDL_free(base);
-    SDL_GameControllerAddMappingsFromFile(beside.c_str());
+    SDL_GameControllerAddMappingsFromFile(fileName);
+    const char* named = SDL_getenv("SDL_GAMECONTROLLERCONFIG_FILE");
+    if (named != nullptr && *named != '\0') SDL_GameControllerAddMappingsFromFile(named);
 }
 
 SdlInput* openInput() {
