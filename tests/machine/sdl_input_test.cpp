@@ -40,6 +40,13 @@ protected:
         zeb::inputSampleStick(input, *machine);
     }
 
+    // What the game would read of the stick now.
+    void expectStick(int x, int y, bool button, const char* why = "") {
+        EXPECT_EQ(machine->input.liveX, x) << why;
+        EXPECT_EQ(machine->input.liveY, y) << why;
+        EXPECT_EQ(machine->input.liveButton, button) << why;
+    }
+
     std::unique_ptr<Machine> machine;
     zeb::SdlInput* input = nullptr;
 };
@@ -78,15 +85,12 @@ TEST_F(SdlInput, AStickPluggedInWhilePlayingIsReadAndLetGoWhenPulledOut) {
     SDL_JoystickSetVirtualAxis(j, 1, -32768);
     SDL_JoystickSetVirtualButton(j, 0, 1);
     pump();
-    EXPECT_EQ(machine->input.liveX, 255);
-    EXPECT_EQ(machine->input.liveY, 0);
-    EXPECT_TRUE(machine->input.liveButton);
+    expectStick(255, 0, true);
 
     SDL_JoystickSetVirtualAxis(j, 0, 0);
     SDL_JoystickSetVirtualAxis(j, 1, 0);
     pump();
-    EXPECT_EQ(machine->input.liveX, 70) << "centred";
-    EXPECT_EQ(machine->input.liveY, 70) << "centred";
+    expectStick(70, 70, true, "centred");
 
     SDL_JoystickSetVirtualAxis(j, 0, 32767);
     pump();
@@ -110,9 +114,7 @@ TEST_F(SdlInput, AGamepadsLeftStickDpadAndButtonA) {
     SDL_JoystickSetVirtualAxis(j, SDL_CONTROLLER_AXIS_LEFTY, 32767);
     SDL_JoystickSetVirtualButton(j, SDL_CONTROLLER_BUTTON_A, 1);
     pump();
-    EXPECT_EQ(machine->input.liveX, 0);
-    EXPECT_EQ(machine->input.liveY, 255);
-    EXPECT_TRUE(machine->input.liveButton);
+    expectStick(0, 255, true);
 
     SDL_JoystickSetVirtualAxis(j, SDL_CONTROLLER_AXIS_LEFTX, 0);
     SDL_JoystickSetVirtualAxis(j, SDL_CONTROLLER_AXIS_LEFTY, 0);
@@ -120,9 +122,7 @@ TEST_F(SdlInput, AGamepadsLeftStickDpadAndButtonA) {
     SDL_JoystickSetVirtualButton(j, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 1);
     SDL_JoystickSetVirtualButton(j, SDL_CONTROLLER_BUTTON_DPAD_UP, 1);
     pump();
-    EXPECT_EQ(machine->input.liveX, 255);
-    EXPECT_EQ(machine->input.liveY, 0);
-    EXPECT_FALSE(machine->input.liveButton);
+    expectStick(255, 0, false, "the D-pad pushes the stick all the way");
     SDL_JoystickDetachVirtual(index);
 }
 
@@ -179,9 +179,7 @@ TEST_P(SdlMappings, AMappingFileMakesAnUnknownStickAGamepad) {
     SDL_JoystickSetVirtualAxis(j, 1, 32767);
     SDL_JoystickSetVirtualButton(j, 0, 1);
     pump();
-    EXPECT_EQ(machine->input.liveX, 255) << "the mapping's leftx is the second axis";
-    EXPECT_EQ(machine->input.liveY, 70);
-    EXPECT_TRUE(machine->input.liveButton);
+    expectStick(255, 70, true, "the mapping's leftx is the second axis");
     SDL_JoystickDetachVirtual(index);
 }
 
