@@ -25,7 +25,8 @@ using zebtest::readFile;
 using zebtest::haveTool;
 
 // Launches the command in argv[1], then runs the steps of argv[2:] in turn:
-// window (wait for it), focus, unfocus, key:KEYSYM, sleep:SECONDS,
+// window (wait for it), focus, unfocus, key:KEYSYM[+KEYSYM...] (held in
+// order, let go in reverse), sleep:SECONDS,
 // title, resize:WxH (in the corner), photo:FILE (xwd of the window), mark:NAME, exit:SECONDS. Prints one line per observation, times in
 // seconds since the launch. Exits 77 when it cannot drive the display.
 // ZEB_DRIVER_WM in the environment: a window manager started first.
@@ -127,9 +128,12 @@ for step in sys.argv[2:]:
         x11.XSetInputFocus(dpy, root, 2, 0)
         x11.XSync(dpy, 0)
     elif verb == "key":
-        code = x11.XKeysymToKeycode(dpy, x11.XStringToKeysym(arg.encode()))
-        xtst.XTestFakeKeyEvent(dpy, code, 1, 0)
-        xtst.XTestFakeKeyEvent(dpy, code, 0, 0)
+        codes = [x11.XKeysymToKeycode(dpy, x11.XStringToKeysym(k.encode()))
+                 for k in arg.split("+")]
+        for code in codes:
+            xtst.XTestFakeKeyEvent(dpy, code, 1, 0)
+        for code in reversed(codes):
+            xtst.XTestFakeKeyEvent(dpy, code, 0, 0)
         x11.XSync(dpy, 0)
     elif verb == "sleep":
         time.sleep(float(arg))
@@ -411,6 +415,26 @@ TEST_F(SdlWindowKeys, FullscreenAndResizedWindowShowTheSamePixelsThroughEveryPre
         EXPECT_TRUE(a == b) << photo << ": the presenters differ";
         EXPECT_NE(a.find_first_not_of('\0'), std::string::npos) << photo << " is all black";
     }
+}
+
+// Under a window manager, F11 takes the window to fullscreen and Alt+Enter
+// back, and neither reaches the game as a key: of all typed, it read only x.
+TEST_F(SdlWindowKeys, F11AndAltEnterToggleFullscreenAndNeverReachTheGame) {
+    if (!haveTool("jwm")) GTEST_SKIP() << "no window manager (jwm) to go fullscreen under";
+    const Driven d = drive({"--stop-at", "5000", "--no-focus-pause"},
+                           {"window", "focus", settle, "key:F11", "sleep:1", "photo:full.xwd",
+                            "key:Alt_L+Return", "sleep:1", "photo:back.xwd", "key:x", "sleep:0.3",
+                            "exit:20"},
+                           "", "jwm");
+    if (!d.driven) GTEST_SKIP() << "the virtual X server could not be driven";
+    ASSERT_EQ(d.after("exit").substr(0, 2), "0 ") << d.errors;
+    int w = 0;
+    int h = 0;
+    EXPECT_FALSE(xwdPixels(readFile(d.dir + "/full.xwd"), w, h).empty());
+    EXPECT_EQ(w, 1024) << "fullscreen on the 1024x768 screen";
+    EXPECT_FALSE(xwdPixels(readFile(d.dir + "/back.xwd"), w, h).empty());
+    EXPECT_EQ(w, 320) << "back to the window of --scale 1";
+    EXPECT_EQ(keysRead(d.recording), std::vector<std::string>{"x"}) << d.recording;
 }
 
 }  // namespace
