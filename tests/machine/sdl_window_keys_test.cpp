@@ -27,7 +27,8 @@ using zebtest::haveTool;
 // Launches the command in argv[1], then runs the steps of argv[2:] in turn:
 // window (wait for it), focus, unfocus, key:KEYSYM[+KEYSYM...] (held in
 // order, let go in reverse), sleep:SECONDS,
-// title, resize:WxH (in the corner), photo:FILE (xwd of the window), mark:NAME, exit:SECONDS. Prints one line per observation, times in
+// title, resize:WxH (in the corner), pointer (drawn over the window or not),
+// photo:FILE (xwd of the window), mark:NAME, exit:SECONDS. Prints one line per observation, times in
 // seconds since the launch. Exits 77 when it cannot drive the display.
 // ZEB_DRIVER_WM in the environment: a window manager started first.
 const char* const driverScript = R"PY(
@@ -61,6 +62,19 @@ x11.XSync.argtypes = [P, ctypes.c_int]
 x11.XMoveResizeWindow.argtypes = [P, W, ctypes.c_int, ctypes.c_int, ctypes.c_uint, ctypes.c_uint]
 xtst.XTestFakeKeyEvent.argtypes = [P, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
 xtst.XTestQueryExtension.argtypes = [P] + [ctypes.POINTER(ctypes.c_int)] * 4
+class CursorImage(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short), ("width", ctypes.c_ushort),
+                ("height", ctypes.c_ushort), ("xhot", ctypes.c_ushort), ("yhot", ctypes.c_ushort),
+                ("cursor_serial", ctypes.c_ulong), ("pixels", ctypes.POINTER(ctypes.c_ulong)),
+                ("atom", ctypes.c_ulong), ("name", ctypes.c_char_p)]
+try:
+    xfixes = ctypes.CDLL(ctypes.util.find_library("Xfixes") or "libXfixes.so.3")
+    xfixes.XFixesGetCursorImage.restype = ctypes.POINTER(CursorImage)
+    xfixes.XFixesGetCursorImage.argtypes = [P]
+except OSError:
+    xfixes = None
+x11.XWarpPointer.argtypes = [P, W, W, ctypes.c_int, ctypes.c_int, ctypes.c_uint, ctypes.c_uint,
+                             ctypes.c_int, ctypes.c_int]
 HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, P, P)
 ignore = HANDLER(lambda d, e: 0)  # a window gone away is not an error here
 x11.XSetErrorHandler(ignore)
@@ -143,6 +157,19 @@ for step in sys.argv[2:]:
         w, _, h = arg.partition("x")
         x11.XMoveResizeWindow(dpy, win, 0, 0, int(w), int(h))
         x11.XSync(dpy, 0)
+    elif verb == "pointer":
+        # Over the middle of the window: is the pointer drawn there?
+        x11.XWarpPointer(dpy, 0, win, 0, 0, 0, 0, 100, 100)
+        x11.XSync(dpy, 0)
+        time.sleep(0.2)
+        image = xfixes.XFixesGetCursorImage(dpy) if xfixes else None
+        if not image:
+            say("pointer", "unknown")
+        else:
+            c = image.contents
+            drawn = any(c.pixels[i] >> 24 for i in range(c.width * c.height))
+            say("pointer", "shown" if drawn else "hidden")
+            x11.XFree(image)
     elif verb == "photo":
         say("photo", arg, subprocess.call(["xwd", "-silent", "-id", str(win), "-out", arg]))
     elif verb == "mark":
@@ -419,12 +446,13 @@ TEST_F(SdlWindowKeys, FullscreenAndResizedWindowShowTheSamePixelsThroughEveryPre
 
 // Under a window manager, F11 takes the window to fullscreen and Alt+Enter
 // back, and neither reaches the game as a key: of all typed, it read only x.
+// The mouse pointer is hidden over the picture in fullscreen only.
 TEST_F(SdlWindowKeys, F11AndAltEnterToggleFullscreenAndNeverReachTheGame) {
     if (!haveTool("jwm")) GTEST_SKIP() << "no window manager (jwm) to go fullscreen under";
     const Driven d = drive({"--stop-at", "5000", "--no-focus-pause"},
-                           {"window", "focus", settle, "key:F11", "sleep:1", "photo:full.xwd",
-                            "key:Alt_L+Return", "sleep:1", "photo:back.xwd", "key:x", "sleep:0.3",
-                            "exit:20"},
+                           {"window", "focus", settle, "pointer", "key:F11", "sleep:1",
+                            "photo:full.xwd", "pointer", "key:Alt_L+Return", "sleep:1",
+                            "photo:back.xwd", "pointer", "key:x", "sleep:0.3", "exit:20"},
                            "", "jwm");
     if (!d.driven) GTEST_SKIP() << "the virtual X server could not be driven";
     ASSERT_EQ(d.after("exit").substr(0, 2), "0 ") << d.errors;
@@ -435,6 +463,11 @@ TEST_F(SdlWindowKeys, F11AndAltEnterToggleFullscreenAndNeverReachTheGame) {
     EXPECT_FALSE(xwdPixels(readFile(d.dir + "/back.xwd"), w, h).empty());
     EXPECT_EQ(w, 320) << "back to the window of --scale 1";
     EXPECT_EQ(keysRead(d.recording), std::vector<std::string>{"x"}) << d.recording;
+    if (d.after("pointer") != "unknown") {
+        EXPECT_EQ(d.after("pointer", 0), "shown") << "in the window";
+        EXPECT_EQ(d.after("pointer", 1), "hidden") << "in fullscreen";
+        EXPECT_EQ(d.after("pointer", 2), "shown") << "in the window again";
+    }
 }
 
 }  // namespace
