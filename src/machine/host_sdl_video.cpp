@@ -257,6 +257,16 @@ void drawPatch(SdlVideo* v, SDL_Surface* ws, const std::uint8_t* source, int sou
                       ws->pitch);
 }
 
+// X11 Present failed under the picture (its connection broke, or the server
+// would not take a canvas of the window's new size): the window surface
+// takes over from here.
+void leavePresenter(SdlVideo* v, const char* why) {
+    closePresent(v->xPresent);
+    v->xPresent = nullptr;
+    v->redraw = true;
+    tellPresenter("window surface", why);
+}
+
 void present(SdlVideo* v, Surface& s, std::int64_t nowNs) {
     const bool graphicsMode = s.mode == ScreenMode::graphicsMode;
     const bool lit = cursorLit(s, nowNs);
@@ -280,11 +290,11 @@ void present(SdlVideo* v, Surface& s, std::int64_t nowNs) {
         int height = 0;
         SDL_GetWindowSizeInPixels(v->window, &width, &height);
         ws = presentCanvas(v->xPresent, width, height);
-    } else if (v->gpu != nullptr) {
-        ws = gpuCanvas(v->gpu);
-    } else {
-        ws = SDL_GetWindowSurface(v->window);
+        if (ws == nullptr && width > 0 && height > 0)
+            leavePresenter(v, "no X11 Present canvas of the window's size");
     }
+    if (v->xPresent == nullptr)
+        ws = v->gpu != nullptr ? gpuCanvas(v->gpu) : SDL_GetWindowSurface(v->window);
     if (ws == nullptr || ws->w <= 0 || ws->h <= 0) {
         v->redraw = true;  // try afresh when the window next changes
         return;
@@ -478,20 +488,11 @@ bool videoWantsPresent(const SdlVideo* v, const Surface& s, std::int64_t nowNs) 
            cursorLit(s, nowNs) != v->shownCursor;
 }
 
-// The X server is gone from under the presenter (not the window, or SDL
-// would have ended the run): the window surface takes over from here.
-static void leaveBrokenPresenter(SdlVideo* v) {
-    closePresent(v->xPresent);
-    v->xPresent = nullptr;
-    v->redraw = true;
-    tellPresenter("window surface", "the X11 Present connection broke");
-}
-
 void videoPresentIfDue(SdlVideo* v, Surface& s, std::int64_t nowNs, std::int64_t gameDueNs) {
     if (!videoWantsPresent(v, s, nowNs)) return;
     if (v->xPresent != nullptr) {
         presentTakeEvents(v->xPresent, nowNs);
-        if (presentBroken(v->xPresent)) leaveBrokenPresenter(v);
+        if (presentBroken(v->xPresent)) leavePresenter(v, "the X11 Present connection broke");
         else if (presentBusy(v->xPresent)) return;  // the display frees the way soon
     }
     if (v->shownAny && nowNs < v->nextPresentNs) return;
