@@ -4,10 +4,11 @@
 //
 // The clock never waits on the display or the audio device: advance() only
 // sleeps until the real time that the clock time it is asked to reach stands
-// for, and the picture and the sound follow the clock, not the other way. A
-// present that waits for the display's refresh (--vsync) only makes a wait
-// end late; the next deadline stands where it stood, so the game catches up
-// and the clock keeps its pace.
+// for, and the picture and the sound follow the clock, not the other way.
+// X11 Present never waits: a wait only ends early when the server says the
+// way is free for the next picture. A renderer's present that waits for the
+// display's refresh only makes a wait end late; the next deadline stands
+// where it stood, so the game catches up and the clock keeps its pace.
 #include <SDL.h>
 
 #include <chrono>
@@ -17,7 +18,6 @@
 #include <cstring>
 #include <limits>
 #include <string>
-#include <thread>
 
 #include "machine/host_sdl.h"
 #include "machine/host_sdl_parts.h"
