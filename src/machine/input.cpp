@@ -217,6 +217,10 @@ bool parseScript(const std::string& text, Script& script, std::string& error) {
                         "bad time " + quoted(words[0]) +
                             " (counts with at most three decimals, or +N)");
         e.timeUs = relative ? previousUs + us : us;
+        // Else a recording of the replay would write a time no script reads.
+        if (e.timeUs > latestCountsUs)
+            return fail(error, lineNumber,
+                        "time " + quoted(words[0]) + " goes past the latest time a script can name");
         if (e.timeUs < previousUs)
             return fail(error, lineNumber, "time " + quoted(words[0]) + " is before the line above");
         if (n < 2) return fail(error, lineNumber, "an event is missing after the time");

@@ -15,6 +15,8 @@ std::size_t formatCounts(std::int64_t us, char* out, std::size_t capacity);
 // Reads a time in counts with at most three decimals ("35", "0.5", "12.125")
 // into microseconds; false when it is not one.
 bool parseCounts(std::string_view text, std::int64_t& us);
+// The latest time parseCounts reads: twelve digits of counts, three decimals.
+constexpr std::int64_t latestCountsUs = 999999999999999;
 
 // The script name of a key string: "P", "Space", "Up", "code:200", "ext:90".
 // Writes a NUL-terminated text, returns its length.

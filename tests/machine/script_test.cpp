@@ -72,6 +72,7 @@ TEST(Script, RefusesBadLinesWithTheirNumber) {
         {"++5 key P\n", "1: bad time"},
         {"10 key P\n\n# c\n5 key Q\n", "4: time \"5\" is before"},
         {"10 key P\n9.999 key Q\n", "2: time \"9.999\" is before"},
+        {"999999999999.999 stop\n+0.001 key P\n", "2: time \"+0.001\" goes past the latest"},
         {"10\n", "1: an event is missing"},
         {"1 jump\n", "1: unknown event \"jump\""},
         {"1 key\n", "1: key needs one key name"},
