@@ -36,7 +36,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #endif
@@ -118,9 +117,9 @@ bool canvasFitsWindow(xcb_connection_t* c, xcb_window_t window, std::uint8_t dep
                 if (v.data->visual_id != visual) continue;
                 // SDL takes a DirectColor visual where there is one, for
                 // gamma ramps, and fills its colour maps straight.
-                const bool direct = v.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR ||
-                                    v.data->_class == XCB_VISUAL_CLASS_DIRECT_COLOR;
-                return direct &&
+                const bool straight = v.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR ||
+                                      v.data->_class == XCB_VISUAL_CLASS_DIRECT_COLOR;
+                return straight &&
                        v.data->red_mask == 0xFF0000 && v.data->green_mask == 0x00FF00 &&
                        v.data->blue_mask == 0x0000FF;
             }
@@ -428,9 +427,7 @@ void closePresent(X11Present* p) { delete p; }
 bool presentBroken(const X11Present*) { return true; }
 void presentTakeEvents(X11Present*, std::int64_t) {}
 bool presentBusy(const X11Present*) { return false; }
-void presentWait(X11Present*, std::int64_t untilNs) {
-    (void)untilNs;
-}
+void presentWait(X11Present*, std::int64_t) {}
 SDL_Surface* presentCanvas(X11Present*, int, int) { return nullptr; }
 bool presentShow(X11Present*, const SDL_Rect*, int, std::int64_t) { return false; }
 

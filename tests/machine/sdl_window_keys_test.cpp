@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -18,11 +19,14 @@
 
 #include "machine/surface.h"
 #include "support/run_zeb.h"
+#include "support/xwd.h"
 
 namespace {
 
 using zebtest::readFile;
 using zebtest::haveTool;
+using zebtest::Image;
+using zebtest::readXwd;
 
 // Launches the command in argv[1], then runs the steps of argv[2:] in turn:
 // window (wait for it), focus, unfocus, key:KEYSYM[+KEYSYM...] (held in
@@ -391,21 +395,10 @@ TEST_F(SdlWindowKeys, ReplayPlaysOnWhenTheFocusGoes) {
 }
 
 
-// The pixels of an xwd photograph: its last width x height x 4 bytes (the
-// header before them names the window, which may differ). Empty when the
-// file is not one.
-std::string xwdPixels(const std::string& file, int& width, int& height) {
-    const auto word = [&](std::size_t at) {
-        std::uint32_t v = 0;
-        for (std::size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<std::uint8_t>(file[at + i]);
-        return v;
-    };
-    if (file.size() < 100) return "";
-    width = static_cast<int>(word(16));
-    height = static_cast<int>(word(20));
-    const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
-    if (word(44) != 32 || bytes == 0 || bytes > file.size()) return "";  // 32 bits a pixel
-    return file.substr(file.size() - bytes);
+// A photograph the driver took, read back; false when there is none.
+bool readPhoto(const Driven& d, const char* photo, Image& img) {
+    std::string why;
+    return readXwd(readFile(d.dir + "/" + photo), img, why);
 }
 
 // Under a window manager, the player takes the window to fullscreen with
@@ -428,19 +421,16 @@ TEST_F(SdlWindowKeys, FullscreenAndResizedWindowShowTheSamePixelsThroughEveryPre
     const std::pair<const char*, int> photos[] = {
         {"full.xwd", 1024}, {"back.xwd", 320}, {"big.xwd", 1000}};
     for (const auto& [photo, width] : photos) {
-        int w = 0;
-        int h = 0;
-        int sw = 0;
-        int sh = 0;
-        const std::string a = xwdPixels(readFile(present.dir + "/" + photo), w, h);
-        const std::string b = xwdPixels(readFile(surface.dir + "/" + photo), sw, sh);
-        ASSERT_FALSE(a.empty()) << photo << " through X11 Present";
-        ASSERT_FALSE(b.empty()) << photo << " through the window surface";
-        EXPECT_EQ(w, sw) << photo;
-        EXPECT_EQ(h, sh) << photo;
-        EXPECT_EQ(w, width) << photo;
-        EXPECT_TRUE(a == b) << photo << ": the presenters differ";
-        EXPECT_NE(a.find_first_not_of('\0'), std::string::npos) << photo << " is all black";
+        Image a;
+        Image b;
+        ASSERT_TRUE(readPhoto(present, photo, a)) << photo << " through X11 Present";
+        ASSERT_TRUE(readPhoto(surface, photo, b)) << photo << " through the window surface";
+        EXPECT_EQ(a.width, b.width) << photo;
+        EXPECT_EQ(a.height, b.height) << photo;
+        EXPECT_EQ(a.width, width) << photo;
+        EXPECT_TRUE(a.rgb == b.rgb) << photo << ": the presenters differ";
+        EXPECT_NE(std::count(a.rgb.begin(), a.rgb.end(), 0u), static_cast<long>(a.rgb.size()))
+            << photo << " is all black";
     }
 }
 
@@ -456,12 +446,11 @@ TEST_F(SdlWindowKeys, F11AndAltEnterToggleFullscreenAndNeverReachTheGame) {
                            "", "jwm");
     if (!d.driven) GTEST_SKIP() << "the virtual X server could not be driven";
     ASSERT_EQ(d.after("exit").substr(0, 2), "0 ") << d.errors;
-    int w = 0;
-    int h = 0;
-    EXPECT_FALSE(xwdPixels(readFile(d.dir + "/full.xwd"), w, h).empty());
-    EXPECT_EQ(w, 1024) << "fullscreen on the 1024x768 screen";
-    EXPECT_FALSE(xwdPixels(readFile(d.dir + "/back.xwd"), w, h).empty());
-    EXPECT_EQ(w, 320) << "back to the window of --scale 1";
+    Image photo;
+    EXPECT_TRUE(readPhoto(d, "full.xwd", photo));
+    EXPECT_EQ(photo.width, 1024) << "fullscreen on the 1024x768 screen";
+    EXPECT_TRUE(readPhoto(d, "back.xwd", photo));
+    EXPECT_EQ(photo.width, 320) << "back to the window of --scale 1";
     EXPECT_EQ(keysRead(d.recording), std::vector<std::string>{"x"}) << d.recording;
     if (d.after("pointer") != "unknown") {
         EXPECT_EQ(d.after("pointer", 0), "shown") << "in the window";
