@@ -41,10 +41,16 @@ bool climbEnds(const GameState& g, const Machine& m) {
     return supportProbe(g, m) == 3 && feetProbe(g, m) == 0;
 }
 
-// A climb stays on the screen: it stops at the top edge and is lost below row 180, like a fall.
+// The lowest heroY at which all 12 rows of Zeb's sprite are still on the screen.
+constexpr float lowestOnScreen = 199 - 11;
+
+// A climb is bounded only by the screen: it stops at the top edge, and below
+// the play area it goes on (he may stand on what he finds there, such as the
+// spare-man icons) until one more pixel down would take him past the bottom
+// edge; then he is lost, like a fall off the room.
 bool climbTo(GameState& g, float newY) {
     if (newY < 0) newY = 0;
-    if (newY > 180) return false;
+    if (newY > lowestOnScreen) return false;
     g.heroY = newY;
     return true;
 }

@@ -345,8 +345,10 @@ TEST_F(Ladder, JoystickPushedDiagonallyWalksInstead) {
     EXPECT_EQ(g.heroY, 138);
 }
 
-// The climb keeps Zeb on the screen: he stops at the top edge, and a climb
-// going below row 180 is lost like a fall.
+// The climb keeps Zeb on the screen: he stops at the top edge, goes on below
+// the play area as long as his whole sprite is on the screen (heroY 188 at
+// most), and the step that would take it past the bottom edge is lost like a
+// fall, with Zeb erased where he was.
 struct ClimbEdgeCase {
     const char* name;
     bool joystick;
@@ -379,8 +381,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ClimbEdgeCase{"KeyboardStopsAtTop", false, 0, -1, 0, false},
                       ClimbEdgeCase{"JoystickStopsAtTop", true, 0, -1, 0, false},
                       ClimbEdgeCase{"KeyboardReachesRow180", false, 179, 1, 180, false},
-                      ClimbEdgeCase{"KeyboardLostBelow180", false, 180, 1, 180, true},
-                      ClimbEdgeCase{"JoystickLostBelow180", true, 180, 1, 180, true}),
+                      ClimbEdgeCase{"KeyboardGoesOnBelowRow180", false, 180, 1, 181, false},
+                      ClimbEdgeCase{"JoystickGoesOnBelowRow180", true, 180, 1, 181, false},
+                      ClimbEdgeCase{"KeyboardReachesTheBottomEdge", false, 187, 1, 188, false},
+                      ClimbEdgeCase{"JoystickReachesTheBottomEdge", true, 187, 1, 188, false},
+                      ClimbEdgeCase{"KeyboardUpFromTheBottomEdge", false, 188, -1, 187, false},
+                      ClimbEdgeCase{"KeyboardLostPastTheBottomEdge", false, 188, 1, 188, true},
+                      ClimbEdgeCase{"JoystickLostPastTheBottomEdge", true, 188, 1, 188, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
