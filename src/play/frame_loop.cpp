@@ -2,18 +2,13 @@
 // (oxygen, jumps, the robots' pace and aim) is counted in these frames.
 #include "play/play.h"
 #include "world/game_state.h"
+#include "world/hero.h"
+#include "world/vocabulary.h"
 #include "machine/machine.h"
 
 namespace zeb {
 
 namespace {
-
-constexpr float oxygenSupply = 3000;
-constexpr float oxygenWarning = 2500;
-
-int pixelAtHero(const GameState& g, const Machine& m, int dx, int dy) {
-    return pointColour(m.screen, roundValue(g.heroX + dx), roundValue(g.heroY + dy));
-}
 
 // A robot catches Zeb when it is less than 4 pixels away sideways and less
 // than 8 up or down, at the positions the previous frame left.
@@ -50,11 +45,11 @@ HookResult runRoomHook(GameState& g, Machine& m) {
 
 Step runHeroState(GameState& g, Machine& m) {
     switch (roundValue(g.heroState)) {
-        case 1: return fallStep(g, m);
-        case 2: return jumpStep(g, m);
-        case 3: return climbStep(g, m);
-        case 4: return slideStep(g, m);
-        case 6: return rideStep(g, m);
+        case falling: return fallStep(g, m);
+        case jumping: return jumpStep(g, m);
+        case climbing: return climbStep(g, m);
+        case sliding: return slideStep(g, m);
+        case riding: return rideStep(g, m);
         default: return controlStep(g, m);
     }
 }
@@ -65,14 +60,13 @@ Step playFrame(GameState& g, Machine& m) {
     if (g.oxygenTicks == oxygenSupply) return goTo(oxygenDeath);
     if (g.soundOn == 1 && g.oxygenTicks == oxygenWarning) playTune(m, "MBO3G8G8G8G8");
 
-    // Nothing of colour 3 under his centre column: he drops straight down.
-    if (g.heroState == 0 && pixelAtHero(g, m, 3, 12) != 3) {
+    // No floor under his centre column: he drops straight down.
+    if (g.heroState == standing && supportProbe(g, m) != floorColour) {
         g.fallHeight = 0;
-        g.heroState = 1;
+        g.heroState = falling;
         g.heroDx = 0;
     }
-    // An item's one lit bottom pixel at column 3 shows between his feet.
-    if (g.heroState == 0 && pixelAtHero(g, m, 3, 11) == 1 && pixelAtHero(g, m, 4, 11) == 0) {
+    if (g.heroState == standing && standsOnItem(g, m)) {
         Step s = pickUpItem(g, m);
         if (leavesRoom(s)) return s;
     }

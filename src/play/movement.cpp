@@ -3,29 +3,13 @@
 // a single pixel at a fixed place relative to his sprite.
 #include "play/play.h"
 #include "world/game_state.h"
+#include "world/hero.h"
+#include "world/vocabulary.h"
 #include "machine/machine.h"
 
 namespace zeb {
 
 namespace {
-
-// The pixel at (dx, dy) from Zeb's top-left corner; -1 off the screen.
-int probe(const GameState& g, const Machine& m, int dx, int dy) {
-    return pointColour(m.screen, roundValue(g.heroX + dx), roundValue(g.heroY + dy));
-}
-// The row he stands on, under his centre column: colour 3 holds him.
-int supportProbe(const GameState& g, const Machine& m) { return probe(g, m, 3, 12); }
-int feetProbe(const GameState& g, const Machine& m) { return probe(g, m, 3, 11); }
-int kneeProbe(const GameState& g, const Machine& m) { return probe(g, m, 3, 10); }
-// A ladder's bottom rung lies just above the head of a hero standing below it.
-int aboveHeadProbe(const GameState& g, const Machine& m) { return probe(g, m, 3, -1); }
-// A ladder's top rung lies in the second row of the platform it leads down from.
-int belowSupportProbe(const GameState& g, const Machine& m) { return probe(g, m, 3, 13); }
-
-// Erase and Draw are the same exclusive-or put of Zeb's sprite.
-void putHero(GameState& g, Machine& m) {
-    putBlock(m.screen, roundValue(g.heroX), roundValue(g.heroY), g.spriteHero);
-}
 
 // Walking and jumping turn at the screen edges instead of stopping.
 void edgeTurn(GameState& g) {
@@ -38,7 +22,7 @@ bool onSoundBeat(const GameState& g) { return g.robotTurn == 1 && g.soundOn == 1
 // He stands on a platform when there is floor under him and empty space on
 // his feet row (the upper platform's second row is ladder under a ladder).
 bool climbEnds(const GameState& g, const Machine& m) {
-    return supportProbe(g, m) == 3 && feetProbe(g, m) == 0;
+    return supportProbe(g, m) == floorColour && feetProbe(g, m) == emptyColour;
 }
 
 // The lowest heroY at which all 12 rows of Zeb's sprite are still on the screen.
@@ -57,20 +41,20 @@ bool climbTo(GameState& g, float newY) {
 
 Step keyboardControl(GameState& g, Machine& m) {
     const std::string& key = g.key;
-    if (key == "K" || key == "O") {
+    if (key == leftArrow || key == endKey) {
         g.heroDx = -1;
-    } else if (key == "M" || key == "Q") {
+    } else if (key == rightArrow || key == pgDnKey) {
         g.heroDx = 1;
-    } else if (key == "H" && aboveHeadProbe(g, m) == 1) {
-        g.heroState = 3;  // the climb starts in the next frame
+    } else if (key == upArrow && aboveHeadProbe(g, m) == ladderColour) {
+        g.heroState = climbing;  // the climb starts in the next frame
         g.heroDy = -1;
         return frameGoesOn;
-    } else if (key == "P" && belowSupportProbe(g, m) == 1) {
-        g.heroState = 3;
+    } else if (key == downArrow && belowSupportProbe(g, m) == ladderColour) {
+        g.heroState = climbing;
         g.heroDy = 1;
         return frameGoesOn;
-    } else if (key == " ") {
-        g.heroState = 2;  // heroDx kept: a walking hero jumps forwards
+    } else if (key == spaceBar) {
+        g.heroState = jumping;  // heroDx kept: a walking hero jumps forwards
         g.j = 0;
         return frameGoesOn;
     } else if (!key.empty()) {
@@ -78,7 +62,7 @@ Step keyboardControl(GameState& g, Machine& m) {
     }
     if (g.heroDx == 0) return frameGoesOn;
     walkStep(g, m);
-    if (key == "O" || key == "Q") g.heroDx = 0;  // End and PgDn move one pixel only
+    if (key == endKey || key == pgDnKey) g.heroDx = 0;  // End and PgDn move one pixel only
     return frameGoesOn;
 }
 
@@ -87,20 +71,20 @@ Step joystickControl(GameState& g, Machine& m) {
     g.heroDy = 0;
     g.stickX = static_cast<float>(stickX(m));
     g.stickY = static_cast<float>(stickY(m));
-    if (g.stickX < 20) {
+    if (g.stickX < stickCentreLow) {
         g.heroDx = -1;
-    } else if (g.stickX > 120) {
+    } else if (g.stickX > stickCentreHigh) {
         g.heroDx = 1;
-    } else if ((g.stickY < 20 && aboveHeadProbe(g, m) == 1) ||
-               (g.stickY > 120 && belowSupportProbe(g, m) == 1)) {
+    } else if ((g.stickY < stickCentreLow && aboveHeadProbe(g, m) == ladderColour) ||
+               (g.stickY > stickCentreHigh && belowSupportProbe(g, m) == ladderColour)) {
         // A ladder is taken only with the stick centred sideways, and the
         // first rung is climbed at once with the readings just taken.
-        g.heroState = 3;
+        g.heroState = climbing;
         g.fallHeight = 0;
         return climbStepWithReadings(g, m);
     }
     if (stickButton(m) == -1) {
-        g.heroState = 2;
+        g.heroState = jumping;
         g.j = 0;
         return frameGoesOn;
     }
@@ -114,9 +98,9 @@ Step joystickControl(GameState& g, Machine& m) {
 Step keyboardClimb(GameState& g, Machine& m) {
     putHero(g, m);
     const std::string& key = g.key;
-    if (key == "H") {
+    if (key == upArrow) {
         g.heroDy = -1;
-    } else if (key == "P") {
+    } else if (key == downArrow) {
         g.heroDy = 1;
     } else if (!key.empty()) {
         g.heroDy = 0;  // any other key stops him on the ladder
@@ -126,7 +110,7 @@ Step keyboardClimb(GameState& g, Machine& m) {
     if (!climbTo(g, g.heroY + g.heroDy)) return goTo(fellOffDeath);
     putHero(g, m);
     if (climbEnds(g, m)) {
-        g.heroState = 0;
+        g.heroState = standing;
         g.heroDx = 0;
     }
     return frameGoesOn;
@@ -135,7 +119,7 @@ Step keyboardClimb(GameState& g, Machine& m) {
 }  // namespace
 
 Step controlStep(GameState& g, Machine& m) {
-    if (g.controlMode == 1) return keyboardControl(g, m);
+    if (g.controlMode == keyboardMode) return keyboardControl(g, m);
     return joystickControl(g, m);
 }
 
@@ -144,7 +128,7 @@ void walkStep(GameState& g, Machine& m) {
     edgeTurn(g);
     g.heroX = g.heroX + g.heroDx;
     // A one-pixel rise is walked up; anything higher is walked through.
-    if (feetProbe(g, m) == 3 && kneeProbe(g, m) != 3) g.heroY = g.heroY - 1;
+    if (feetProbe(g, m) == floorColour && kneeProbe(g, m) != floorColour) g.heroY = g.heroY - 1;
     putHero(g, m);
     if (onSoundBeat(g)) tone(m, 40, 0.1f);
 }
@@ -160,8 +144,8 @@ Step fallStep(GameState& g, Machine& m) {
     // heroDy is whatever it held when the fall began (+1 after a jump).
     if (g.heroY + g.heroDy > 180) return goTo(fellOffDeath);
     putHero(g, m);
-    if (supportProbe(g, m) == 3) {
-        g.heroState = 0;
+    if (supportProbe(g, m) == floorColour) {
+        g.heroState = standing;
         if (g.fallHeight >= 28) return goTo(fatalFallDeath);
     }
     return frameGoesOn;
@@ -178,20 +162,20 @@ Step jumpStep(GameState& g, Machine& m) {
     g.heroX = g.heroX + g.heroDx;
     g.heroY = g.heroY + g.heroDy;
     putHero(g, m);
-    if (g.j > 12 && supportProbe(g, m) == 3) {
-        g.heroState = 0;
+    if (g.j > 12 && supportProbe(g, m) == floorColour) {
+        g.heroState = standing;
         g.heroDx = 0;
     }
     // Step 24 always hands over to a fall, even right after a landing in it.
     if (g.j == 24) {
         g.fallHeight = 0;
-        g.heroState = 1;
+        g.heroState = falling;
     }
     return frameGoesOn;
 }
 
 Step climbStep(GameState& g, Machine& m) {
-    if (g.controlMode == 1) return keyboardClimb(g, m);
+    if (g.controlMode == keyboardMode) return keyboardClimb(g, m);
     g.stickX = static_cast<float>(stickX(m));
     g.stickY = static_cast<float>(stickY(m));
     return climbStepWithReadings(g, m);
@@ -200,17 +184,17 @@ Step climbStep(GameState& g, Machine& m) {
 Step climbStepWithReadings(GameState& g, Machine& m) {
     putHero(g, m);
     float newY = g.heroY;
-    if (g.stickY < 20) {
+    if (g.stickY < stickCentreLow) {
         newY = newY - 1;
         if (onSoundBeat(g)) tone(m, 550, 0.2f);
     }
-    if (g.stickY > 120) {
+    if (g.stickY > stickCentreHigh) {
         newY = newY + 1;
         if (onSoundBeat(g)) tone(m, 500, 0.2f);
     }
     if (!climbTo(g, newY)) return goTo(fellOffDeath);
     putHero(g, m);
-    if (climbEnds(g, m)) g.heroState = 0;
+    if (climbEnds(g, m)) g.heroState = standing;
     return frameGoesOn;
 }
 

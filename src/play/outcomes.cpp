@@ -4,26 +4,19 @@
 #include "play/play.h"
 #include "shell/shell.h"
 #include "world/game_state.h"
+#include "world/hero.h"
+#include "world/movers.h"
+#include "world/vocabulary.h"
 #include "world/room_setup.h"
 
 namespace zeb {
 
 namespace {
 
-void putAtHero(GameState& g, Machine& m, const SpriteBlock& block) {
-    putBlock(m.screen, roundValue(g.heroX), roundValue(g.heroY), block);
-}
-
 // The 9-pixel-wide death pictures stay on the screen, although Zeb himself
 // may stand as far right as x 312.
 void keepDeathPictureOnScreen(GameState& g) {
     if (g.heroX > 309) g.heroX = 309;
-}
-
-void putMovers(GameState& g, Machine& m) {
-    putBlock(m.screen, roundValue(g.moverX1), 23, g.spriteMover);
-    putBlock(m.screen, roundValue(g.moverX2), 96, g.spriteMover);
-    putBlock(m.screen, roundValue(g.moverX3), 185, g.spriteMover);
 }
 
 constexpr const char* bonusFormat = "    ####    ";
@@ -51,7 +44,7 @@ Step completeRoom(GameState& g, Machine& m, int) {
     printText(m.screen, {"Bonus Points"}, Ending::newline);
 
     // From here on oxygenTicks holds the bonus, counted up in hundreds.
-    g.oxygenTicks = 3000 - g.oxygenTicks;
+    g.oxygenTicks = oxygenSupply - g.oxygenTicks;
     g.bonusSteps = static_cast<float>(roundValue(g.oxygenTicks) / 100);
     const int steps = roundValue(g.bonusSteps);
     for (int n = 1; n <= steps; ++n) {
@@ -129,14 +122,12 @@ Step endOfLife(GameState& g, Machine& m, int) {
     for (int i = 1; i <= items; ++i) {
         const int x = roundValue(g.itemX[room][i]);
         const int y = roundValue(g.itemY[room][i]);
-        if (pointColour(m.screen, x + 3, y + 11) == 1) putBlock(m.screen, x, y, g.spriteKey);
+        if (pointColour(m.screen, x + 3, y + 11) == itemColour) putBlock(m.screen, x, y, g.spriteKey);
     }
     g.oxygenTicks = 0;
     if (room == 5) {
         putMovers(g, m);
-        g.moverX1 = 86;
-        g.moverX2 = 136;
-        g.moverX3 = 114;
+        resetMovers(g);
         putMovers(g, m);
     }
     g.lives -= 1;

@@ -3,6 +3,7 @@
 // levels stops, aims and fires a beam along its floor.
 #include "play/play.h"
 #include "world/game_state.h"
+#include "world/vocabulary.h"
 #include "machine/machine.h"
 
 namespace zeb {
@@ -23,15 +24,15 @@ static void faceZeb(GameState& g, int k) {
     g.robotDir[k] = g.robotX[k] > g.heroX ? -1.0f : 1.0f;
 }
 
-// One patrol step: turn back before the floor ends (robots walk on colours
-// 2 and 3 only), then move by the level's pace.
+// One patrol step: turn back before the floor ends (robots walk on floors,
+// slides and shafts only), then move by the level's pace.
 static void walkRobot(GameState& g, Machine& m, int k) {
     if (g.diffB == 1 && g.robotY[k] == g.heroY) faceZeb(g, k);
     // The floor ahead is looked at one pixel out whatever the pace, so a
     // two-pixel robot may stand one column past the floor's end before it turns.
     int c = pointColour(m.screen, roundValue(g.robotX[k] + g.robotDir[k] + 3),
                         roundValue(g.robotY[k] + 12));
-    if (c < 2) g.robotDir[k] = -g.robotDir[k];
+    if (!robotCanWalkOn(c)) g.robotDir[k] = -g.robotDir[k];
     putRobot(g, m, k);
     g.robotX[k] = g.robotX[k] + g.robotDir[k] * g.diffC;
     putRobot(g, m, k);

@@ -3,9 +3,11 @@
 // room 5's moving platforms.
 #include <iterator>
 
-#include "world/ladder.h"
+#include "world/shapes.h"
 #include "play/play.h"
 #include "world/game_state.h"
+#include "world/hero.h"
+#include "world/vocabulary.h"
 #include "world/room_setup.h"
 #include "machine/draw_commands.h"
 #include "machine/machine.h"
@@ -13,10 +15,6 @@
 namespace zeb {
 
 namespace {
-
-void putHero(GameState& g, Machine& m) {
-    putBlock(m.screen, roundValue(g.heroX), roundValue(g.heroY), g.spriteHero);
-}
 
 // ---- Room 1 ---------------------------------------------------------------
 
@@ -29,10 +27,9 @@ constexpr int hiddenLadderSections = 7;
 // taken off the screen so his exclusive-or sprite is not mixed into them.
 void revealHiddenLadder(GameState& g, Machine& m) {
     putHero(g, m);
-    drawLine(m.screen, 300, 160, 319, 160, 3);
-    drawLine(m.screen, 301, 161, 319, 161, 3);
-    drawLine(m.screen, 305, 178, 311, 178, 1);
-    drawLadderBoxes(g, m, 305, 161, 1, hiddenLadderSections, 1);
+    drawPlatform(m, 300, 160, 320);  // runs into the right wall
+    drawLine(m.screen, 305, 178, 311, 178, ladderColour);
+    drawLadderBoxes(g, m, 305, 161, ladderColour, hiddenLadderSections, ladderColour);
     putHero(g, m);
 }
 
@@ -60,7 +57,7 @@ bool atLadderEnd(const GameState& g, const LadderEnd& e) {
 }
 
 void startClimb(GameState& g) {
-    g.heroState = 3;
+    g.heroState = climbing;
     g.fallHeight = 0;
 }
 
@@ -88,25 +85,13 @@ void secretEvent(GameState& g, Machine& m) {
 
 // ---- Room 5 ---------------------------------------------------------------
 
-struct Mover {
-    float GameState::*x;
-    int y;        // the row of the platform; Zeb stands on it at y - 12
-    float limit;  // it moves while its x is below this
-};
-
-constexpr Mover movers[] = {
-    {&GameState::moverX1, 23, 151},
-    {&GameState::moverX2, 96, 265},
-    {&GameState::moverX3, 185, 212},
-};
-
 constexpr float moverStep = 2;
 constexpr float moverFootWidth = 12;
 
 }  // namespace
 
 HookResult room1Hook(GameState& g, Machine& m) {
-    if (g.heroState == 2 && g.heroX > hiddenWatchX) {
+    if (g.heroState == jumping && g.heroX > hiddenWatchX) {
         g.room1Counter += 2;
         // Exactly 40 only once per visit, so the ladder is drawn once.
         if (g.room1Counter == revealCount) revealHiddenLadder(g, m);
@@ -123,16 +108,16 @@ HookResult room1Hook(GameState& g, Machine& m) {
 }
 
 HookResult room4Hook(GameState& g, Machine& m) {
-    if (g.heroState > 0) return {};
+    if (g.heroState > standing) return {};
     int wish = 0;  // -1 up, +1 down
-    if (g.controlMode == 1) {
-        if (g.key == "H") wish = -1;
-        else if (g.key == "P") wish = 1;
+    if (g.controlMode == keyboardMode) {
+        if (g.key == upArrow) wish = -1;
+        else if (g.key == downArrow) wish = 1;
     } else {
         // The sample taken by the last stick read; no new one is taken here.
         g.stickY = static_cast<float>(stickY(m));
-        if (g.stickY < 20) wish = -1;
-        else if (g.stickY > 120) wish = 1;
+        if (g.stickY < stickCentreLow) wish = -1;
+        else if (g.stickY > stickCentreHigh) wish = 1;
     }
     if (wish < 0) {
         for (const LadderEnd& e : ladderFeet) {
@@ -154,17 +139,17 @@ HookResult room4Hook(GameState& g, Machine& m) {
 
 HookResult room5Hook(GameState& g, Machine& m) {
     // At most one mover per frame, whatever Zeb is doing.
-    for (const Mover& mv : movers) {
-        float& x = g.*mv.x;
-        const bool onIt = g.heroY == static_cast<float>(mv.y - 12) && g.heroX > x &&
+    for (const MoverTrack& t : moverTracks) {
+        float& x = g.*t.x;
+        const bool onIt = g.heroY == static_cast<float>(t.y - 12) && g.heroX > x &&
                           g.heroX < x + moverFootWidth;
-        if (!onIt || !(x < mv.limit)) continue;
+        if (!onIt || !(x < t.endX)) continue;
         putHero(g, m);
-        putBlock(m.screen, roundValue(x), mv.y, g.spriteMover);
+        putBlock(m.screen, roundValue(x), t.y, g.spriteMover);
         x += moverStep;
         g.heroX += moverStep;
         putHero(g, m);
-        putBlock(m.screen, roundValue(x), mv.y, g.spriteMover);
+        putBlock(m.screen, roundValue(x), t.y, g.spriteMover);
         break;
     }
     return {};

@@ -3,15 +3,13 @@
 // moves, one pixel per frame, without his control.
 #include "play/play.h"
 #include "world/game_state.h"
+#include "world/hero.h"
+#include "world/vocabulary.h"
 #include "machine/machine.h"
 
 namespace zeb {
 
 namespace {
-
-void putHero(GameState& g, Machine& m) {
-    putBlock(m.screen, roundValue(g.heroX), roundValue(g.heroY), g.spriteHero);
-}
 
 // One elevator shaft of room 3: Zeb boards it while his centre column lies
 // strictly between the two bounds, and it carries him one way only.
@@ -38,25 +36,24 @@ constexpr int driftLimit = 8;    // how far the centre column may drift from the
 HookResult slideHook(GameState& g, Machine& m) {
     // A slide only takes a hero who stands or walks; a jump passes over it
     // and a fall goes through its lines.
-    if (g.heroState > 0) return {};
-    const int centre = roundValue(g.heroX) + 3;
-    const int barRow = roundValue(g.heroY) + 13;
-    if (pointColour(m.screen, centre, barRow) != 2) return {};
-    g.heroState = 4;
+    if (g.heroState > standing) return {};
+    if (belowSupportProbe(g, m) != slideColour) return {};
+    g.heroState = sliding;
 
     // The right end of the top bar under his centre column; off the screen
     // the probe reads -1, so the scan always stops.
-    int end = centre;
-    while (pointColour(m.screen, end + 1, barRow) == 2) ++end;
+    const int barRow = roundValue(g.heroY + 13);
+    int end = roundValue(g.heroX + 3);
+    while (pointColour(m.screen, end + 1, barRow) == slideColour) ++end;
     g.scratchN = static_cast<float>(end);
 
     // The slide's three lines on the row below the bar tell its direction.
     const int lineRow = barRow + 1;
-    if (pointColour(m.screen, end + 1, lineRow) == 2) {
+    if (pointColour(m.screen, end + 1, lineRow) == slideColour) {
         g.heroDx = 1;
-    } else if (pointColour(m.screen, end, lineRow) == 2) {
+    } else if (pointColour(m.screen, end, lineRow) == slideColour) {
         g.heroDx = 0;
-    } else if (pointColour(m.screen, end - 1, lineRow) == 2) {
+    } else if (pointColour(m.screen, end - 1, lineRow) == slideColour) {
         g.heroDx = -1;
     } else {
         // No line below the bar: heroDx stays as it was, and the robots
@@ -72,25 +69,23 @@ Step slideStep(GameState& g, Machine& m) {
     g.heroX += g.heroDx;
     g.heroY += 1;
     putHero(g, m);
-    // Only colour 3 under his centre column ends a slide; its own colour 2
-    // never does, so a slide is safe however long it is.
-    if (pointColour(m.screen, roundValue(g.heroX) + 3, roundValue(g.heroY) + 12) == 3) {
-        g.heroState = 0;
-    }
+    // Only a floor under his centre column ends a slide; the slide's own
+    // colour never does, so a slide is safe however long it is.
+    if (supportProbe(g, m) == floorColour) g.heroState = standing;
     return frameGoesOn;
 }
 
 HookResult elevatorHook(GameState& g, Machine&) {
     // A falling hero drops through a shaft, and one on the room's floor
     // (heroY 178) walks through it.
-    if (g.heroY < shaftTop || g.heroY > shaftBottom || g.heroState == 1) return {};
+    if (g.heroY < shaftTop || g.heroY > shaftBottom || g.heroState == falling) return {};
     const float centre = g.heroX + 3;
     for (const Shaft& s : shafts) {
         if (centre > s.boardLeft && centre < s.boardRight) {
             // Set again in every frame of the ride: the direction belongs to
             // the shaft and cannot be changed.
             g.elevatorDir = static_cast<float>(s.direction);
-            g.heroState = 6;
+            g.heroState = riding;
             g.shaftCentreX = static_cast<float>(s.centreX);
             break;
         }
@@ -100,11 +95,11 @@ HookResult elevatorHook(GameState& g, Machine&) {
 
 Step rideStep(GameState& g, Machine& m) {
     // Sideways only while the stick is held, or one pixel per arrow key.
-    if (g.controlMode != 1) {
+    if (g.controlMode != keyboardMode) {
         g.stickX = static_cast<float>(stickX(m));
-        g.heroDx = g.stickX < 20 ? -1.0f : (g.stickX > 120 ? 1.0f : 0.0f);
+        g.heroDx = g.stickX < stickCentreLow ? -1.0f : (g.stickX > stickCentreHigh ? 1.0f : 0.0f);
     } else {
-        g.heroDx = g.key == "K" ? -1.0f : (g.key == "M" ? 1.0f : 0.0f);
+        g.heroDx = g.key == leftArrow ? -1.0f : (g.key == rightArrow ? 1.0f : 0.0f);
     }
     if (g.heroY < shaftTop || g.heroY > shaftBottom) g.elevatorDir = 0;
 
@@ -116,7 +111,7 @@ Step rideStep(GameState& g, Machine& m) {
     // One pixel beyond the drift band and he falls from where he is.
     const float centre = g.heroX + 3;
     if (centre > g.shaftCentreX + driftLimit || centre < g.shaftCentreX - driftLimit) {
-        g.heroState = 1;
+        g.heroState = falling;
         g.fallHeight = 0;
         g.heroDx = 0;
     }

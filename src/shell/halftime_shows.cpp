@@ -2,11 +2,12 @@
 // exclusive-or puts at its rounded position; a step is one pass of a
 // scene's loop and begins with a short wait, so the scene is seen to move.
 #include "shell/halftime_shows.h"
-#include "world/ladder.h"
 
-#include "world/game_state.h"
 #include "machine/draw_commands.h"
 #include "machine/machine.h"
+#include "world/game_state.h"
+#include "world/shapes.h"
+#include "world/vocabulary.h"
 
 namespace zeb {
 
@@ -94,10 +95,8 @@ void gapShow(GameState& g, Machine& m) {
 // Zeb climbs to a platform; the robots crash into each other at the
 // ladder's foot, flash inverted, and are wiped out.
 void crashShow(GameState& g, Machine& m) {
-    drawLine(m.screen, 80, 150, 240, 150, 3);
-    drawLine(m.screen, 81, 151, 239, 151, 3);
-    drawLine(m.screen, 140, 110, 180, 110, 3);
-    drawLine(m.screen, 141, 111, 179, 111, 3);
+    drawPlatform(m, 80, 150, 240);
+    drawPlatform(m, 140, 110, 180);
     drawLadder(g, m, 157, 111, 2, 9);
     placeHero(g, m, 117, 138, 1, 0);
     placeRobot(g, m, 1, 85, 138, 1, true);
@@ -131,13 +130,11 @@ void crashShow(GameState& g, Machine& m) {
 
 // Zeb slides down to a lower floor; the robots stop at the upper floor's end.
 void slideShow(GameState& g, Machine& m) {
-    drawLine(m.screen, 0, 110, 150, 110, 3);
-    drawLine(m.screen, 0, 111, 149, 111, 3);
-    drawLine(m.screen, 80, 150, 200, 150, 3);
-    drawLine(m.screen, 81, 151, 199, 151, 3);
-    drawLine(m.screen, 80, 111, 86, 111, 2);
-    for (int d = 0; d <= 4; d += 2) drawLine(m.screen, 80 + d, 111, 117 + d, 148, 2);
-    drawLine(m.screen, 117, 148, 123, 148, 2);
+    drawPlatform(m, -1, 110, 150);  // in from the left edge
+    drawPlatform(m, 80, 150, 200);
+    drawLine(m.screen, 80, 111, 86, 111, slideColour);
+    for (int d = 0; d <= 4; d += 2) drawLine(m.screen, 80 + d, 111, 117 + d, 148, slideColour);
+    drawLine(m.screen, 117, 148, 123, 148, slideColour);
     placeHero(g, m, 40, 98, 1, 0);
     placeRobot(g, m, 1, 0, 98, 1, true);
     placeRobot(g, m, 2, 10, 98, 1, true);
@@ -159,15 +156,12 @@ void slideShow(GameState& g, Machine& m) {
 // A moving platform carries Zeb over a gap; the robots, at half a pixel per
 // step, stop at the end of the left floor.
 void moverShow(GameState& g, Machine& m) {
-    drawLine(m.screen, 0, 110, 100, 110, 3);
-    drawLine(m.screen, 0, 111, 99, 111, 3);
+    drawPlatform(m, -1, 110, 100);  // in from the left edge
     g.moverX1 = 101;
     putBlock(m.screen, 101, 110, g.spriteMover);
-    drawLine(m.screen, 200, 110, 250, 110, 3);
-    drawLine(m.screen, 201, 111, 249, 111, 3);
+    drawPlatform(m, 200, 110, 250);
     drawLadder(g, m, 220, 111, 2, 9);
-    drawLine(m.screen, 200, 150, 250, 150, 3);
-    drawLine(m.screen, 201, 151, 249, 151, 3);
+    drawPlatform(m, 200, 150, 250);
     placeHero(g, m, 80, 98, 1, 0);
     placeRobot(g, m, 1, 20, 98, 0.5f, true);
     placeRobot(g, m, 2, 0, 98, 0.5f, true);
@@ -198,10 +192,8 @@ void moverShow(GameState& g, Machine& m) {
 // Zeb climbs onto a press and waits on it; the robot following him walks
 // under it and the ram comes down on it.
 void pressShow(GameState& g, Machine& m) {
-    drawLine(m.screen, 0, 150, 320, 150, 3);  // the screen's edge cuts it at 319
-    drawLine(m.screen, 0, 151, 320, 151, 3);
-    drawLine(m.screen, 100, 100, 190, 100, 3);
-    drawLine(m.screen, 101, 101, 189, 101, 3);
+    drawPlatform(m, -1, 150, 321);  // from edge to edge
+    drawPlatform(m, 100, 100, 190);
     drawLadder(g, m, 157, 101, 1, 12);
     fillBox(m.screen, 105, 102, 125, 115, 2);  // the head, under the platform
     drawBox(m.screen, 105, 116, 125, 150, 3);  // the frame, down to the floor

@@ -8,6 +8,7 @@
 #include "shell/shell.h"
 #include "world/game_state.h"
 #include "world/room_data.h"
+#include "world/vocabulary.h"
 
 namespace zeb {
 
@@ -53,10 +54,10 @@ bool dispatchKey(GameState& g, Machine& m, Step& next) {
         return false;
     }
     if (c == 'C' || c == 'c') {
-        if (g.controlMode == 0)
-            g.controlMode = 1;
-        else if (g.controlMode == 1)
-            g.controlMode = 0;
+        if (g.controlMode == joystickMode)
+            g.controlMode = keyboardMode;
+        else if (g.controlMode == keyboardMode)
+            g.controlMode = joystickMode;
         redrawFrom(g, m, 22);
         return false;
     }
@@ -107,7 +108,7 @@ void printMenuLines(const GameState& g, Machine& m, int fromRow) {
     if (fromRow <= 22) {
         locate(m.screen, 22, 10);
         printText(m.screen,
-                  {g.controlMode == 1 ? "C   -  Keyboard Control" : "C   -  Joystick Control"},
+                  {g.controlMode == keyboardMode ? "C   -  Keyboard Control" : "C   -  Joystick Control"},
                   Ending::newline);
     }
     locate(m.screen, 23, 10);

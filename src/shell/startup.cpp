@@ -6,6 +6,7 @@
 #include "machine/machine.h"
 #include "shell/shell.h"
 #include "world/game_state.h"
+#include "world/movers.h"
 #include "world/room_data.h"
 #include "world/room_setup.h"
 
@@ -17,12 +18,6 @@ constexpr const char* refusalText = " Sorry...This game requires a Color/Graphic
 
 // How long the instructions page is held when no key is pressed.
 constexpr std::int64_t readingTimeCounts = 10000;
-
-void resetMovers(GameState& g) {
-    g.moverX1 = 86;
-    g.moverX2 = 136;
-    g.moverX3 = 114;
-}
 
 // The room named by a start code "ZEBn" in typedCode, or 0 when it names
 // none of the rooms 1-5 a game can start in.

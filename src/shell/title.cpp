@@ -1,12 +1,14 @@
 // The title: the game's name, a small scene of its own elements with Zeb
 // walking a lap around it, and the menu lines below. The first key ends the
 // animation and goes to the menu's key dispatch.
-#include "world/ladder.h"
 #include "machine/draw_commands.h"
 #include "machine/machine.h"
 #include "shell/menu_lines.h"
 #include "shell/shell.h"
 #include "world/game_state.h"
+#include "world/hero.h"
+#include "world/shapes.h"
+#include "world/vocabulary.h"
 
 namespace zeb {
 
@@ -16,34 +18,18 @@ constexpr int moverRow = 90;
 constexpr int moverHome = 131;  // where the moving platform waits for Zeb
 constexpr int moverEnd = 185;   // next to the right platform
 
-// Lines of the scene: x1, y1, x2, y2, colour; all drawn end points included.
+// The slide from the top platform, laid over its second row: the top bar
+// and four lines, all drawn end points included.
 struct SceneLine {
-    int x1, y1, x2, y2, colour;
+    int x1, y1, x2, y2;
 };
-constexpr SceneLine topAndSlide[] = {
-    {12, 60, 80, 60, 3},  {13, 61, 79, 61, 3},  // top platform
-    {50, 61, 56, 61, 2},                        // top of the slide
-    {50, 61, 77, 88, 2},  {52, 61, 79, 88, 2},  {54, 61, 81, 88, 2}, {56, 61, 83, 88, 2},
-    {50, 90, 130, 90, 3}, {51, 91, 129, 91, 3},  // middle platform
+constexpr SceneLine slideLines[] = {
+    {50, 61, 56, 61},
+    {50, 61, 77, 88}, {52, 61, 79, 88}, {54, 61, 81, 88}, {56, 61, 83, 88},
 };
-constexpr SceneLine rightPlatform[] = {
-    {200, 90, 280, 90, 3}, {201, 91, 279, 91, 3},
-};
-constexpr SceneLine floorLines[] = {
-    {0, 120, 280, 120, 3}, {1, 121, 279, 121, 3},
-};
-
-template <std::size_t N>
-void drawLines(Machine& m, const SceneLine (&lines)[N]) {
-    for (const SceneLine& l : lines) drawLine(m.screen, l.x1, l.y1, l.x2, l.y2, l.colour);
-}
 
 void putMover(GameState& g, Machine& m) {
     putBlock(m.screen, roundValue(g.moverX1), moverRow, g.spriteMover);
-}
-
-void putHero(GameState& g, Machine& m) {
-    putBlock(m.screen, roundValue(g.heroX), roundValue(g.heroY), g.spriteHero);
 }
 
 void drawScene(GameState& g, Machine& m) {
@@ -51,13 +37,15 @@ void drawScene(GameState& g, Machine& m) {
     printText(m.screen, {"Brumbel"}, Ending::newline);
     locate(m.screen, 2, 22);
     printText(m.screen, {"Zeb"}, Ending::newline);
-    drawLines(m, topAndSlide);
+    drawPlatform(m, 12, 60, 80);  // the top platform
+    for (const SceneLine& l : slideLines) drawLine(m.screen, l.x1, l.y1, l.x2, l.y2, slideColour);
+    drawPlatform(m, 50, 90, 130);  // the middle platform
     g.moverX1 = moverHome;
     putMover(g, m);
-    drawLines(m, rightPlatform);
-    drawLadderBoxes(g, m, 251, 91, 1, 7, 1);
-    drawLines(m, floorLines);
-    drawBox(m.screen, 0, 40, 15, 120, 2);  // the tube
+    drawPlatform(m, 200, 90, 280);  // the right platform
+    drawLadderBoxes(g, m, 251, 91, ladderColour, 7, ladderColour);
+    drawPlatform(m, 0, 120, 280);  // the floor
+    drawBox(m.screen, 0, 40, 15, 120, shaftColour);  // the tube
     drawMenuBox(m);
     printMenuLines(g, m, 20);
 }

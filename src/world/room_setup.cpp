@@ -2,7 +2,7 @@
 // collision map: platforms and floors in colour 3, ladders and items in 1,
 // slides and elevator shafts in 2, exactly as the movement tests read them.
 #include "world/room_setup.h"
-#include "world/ladder.h"
+#include "world/shapes.h"
 
 #include <string>
 
@@ -10,7 +10,9 @@
 #include "machine/machine.h"
 #include "play/play.h"
 #include "world/game_state.h"
+#include "world/hero.h"
 #include "world/room_data.h"
+#include "world/vocabulary.h"
 
 namespace zeb {
 
@@ -18,28 +20,22 @@ namespace {
 
 constexpr std::string_view ladderSection = "R6D3L6U3D3";
 
-// A platform is two rows thick, the lower row one pixel shorter at each end.
-void drawPlatform(Machine& m, int x1, int y, int x2) {
-    drawLine(m.screen, x1, y, x2, y, 3);
-    drawLine(m.screen, x1 + 1, y + 1, x2 - 1, y + 1, 3);
-}
-
 // Rails and rungs from yTop in sections of three rows, as many as start at
 // or above yBottom, then the extra rung on yBottom that Zeb climbs up by.
 void drawLadder(GameState& g, Machine& m, int x, int yTop, int yBottom) {
     const int sections = yBottom >= yTop ? (yBottom - yTop) / 3 + 1 : 0;
     // The pen is placed in colour 2; the first move paints that pixel in 1.
-    drawLadderBoxes(g, m, x, yTop, 1, sections, 2);
-    drawLine(m.screen, x, yBottom, x + 6, yBottom, 1);
+    drawLadderBoxes(g, m, x, yTop, ladderColour, sections, 2);
+    drawLine(m.screen, x, yBottom, x + 6, yBottom, ladderColour);
 }
 
 // Three parallel lines two columns apart, with a bar across the top and the
 // bottom; direction 0 makes poles, -1 and 1 diagonals.
 void drawSlide(Machine& m, int x, int y, int length, int direction) {
     const int dx = length * direction;
-    for (int i = x; i <= x + 4; i += 2) drawLine(m.screen, i, y, i + dx, y + length, 2);
-    drawLine(m.screen, x, y, x + 4, y, 2);
-    drawLine(m.screen, x + dx, y + length, x + dx + 4, y + length, 2);
+    for (int i = x; i <= x + 4; i += 2) drawLine(m.screen, i, y, i + dx, y + length, slideColour);
+    drawLine(m.screen, x, y, x + 4, y, slideColour);
+    drawLine(m.screen, x + dx, y + length, x + dx + 4, y + length, slideColour);
 }
 
 // The records of one section up to its closing 999, drawn in data order.
@@ -67,7 +63,7 @@ void drawSection(GameState& g, Machine& m) {
 void drawGeometryBlock(GameState& g, Machine& m) {
     readGeometryBlock(g);
     g.floorFlag = readDataNumber(g);
-    if (g.floorFlag == 1) drawLine(m.screen, 0, 191, 319, 191, 3);
+    if (g.floorFlag == 1) drawLine(m.screen, 0, 191, 319, 191, floorColour);
     for (;;) {
         g.dataToken = readDataText(g);
         if (g.dataToken != "P" && g.dataToken != "L" && g.dataToken != "S") return;  // "E"
@@ -92,20 +88,19 @@ constexpr const char* specialRoomText[] = {
 // The special room is fixed drawing: a floor with two gaps, a full-width
 // platform, the message about start codes and one long ladder.
 void drawSpecialRoom(GameState& g, Machine& m) {
-    drawLine(m.screen, 0, 191, 50, 191, 3);
-    drawLine(m.screen, 60, 191, 260, 191, 3);
-    drawLine(m.screen, 270, 191, 319, 191, 3);
-    drawLine(m.screen, 0, 140, 319, 140, 3);
-    drawLine(m.screen, 0, 141, 319, 141, 3);
+    drawLine(m.screen, 0, 191, 50, 191, floorColour);
+    drawLine(m.screen, 60, 191, 260, 191, floorColour);
+    drawLine(m.screen, 270, 191, 319, 191, floorColour);
+    drawPlatform(m, -1, 140, 320);  // from wall to wall, both rows
     locate(m.screen, 1, 1, 0);
     for (const char* line : specialRoomText) printText(m.screen, {line}, Ending::newline);
     g.ladderString.clear();
     for (int k = 0; k < 14; ++k) g.ladderString += ladderSection;
     g.workString = "C1";
     g.workString += g.ladderString;
-    setPixel(m.screen, 157, 141, 1);
+    setPixel(m.screen, 157, 141, ladderColour);
     drawCommands(m.screen, g.workString);
-    drawLine(m.screen, 157, 178, 163, 178, 1);  // the rung Zeb climbs up by from the floor
+    drawLine(m.screen, 157, 178, 163, 178, ladderColour);  // the rung Zeb climbs up by from the floor
 }
 
 }  // namespace
@@ -115,15 +110,14 @@ void drawRoom(GameState& g, Machine& m) {
     switch (roundValue(g.room)) {
         case 3:
             // The elevator shafts go first; the platforms are drawn over them.
-            drawBox(m.screen, 52, 50, 68, 189, 2);
-            drawBox(m.screen, 152, 50, 168, 189, 2);
-            drawBox(m.screen, 252, 50, 268, 189, 2);
+            drawBox(m.screen, 52, 50, 68, 189, shaftColour);
+            drawBox(m.screen, 152, 50, 168, 189, shaftColour);
+            drawBox(m.screen, 252, 50, 268, 189, shaftColour);
             break;
         case 5:
-            // The movers always start at these places, whatever moverX1-3 hold.
-            putBlock(m.screen, 86, 23, g.spriteMover);
-            putBlock(m.screen, 136, 96, g.spriteMover);
-            putBlock(m.screen, 114, 185, g.spriteMover);
+            // The movers are drawn at their starts, whatever moverX1-3 hold.
+            for (const MoverTrack& t : moverTracks)
+                putBlock(m.screen, roundValue(t.startX), t.y, g.spriteMover);
             drawLine(m.screen, 157, 81, 203, 74);  // the ramp, in the default colour 3
             drawLine(m.screen, 157, 82, 203, 75);
             break;
@@ -161,13 +155,13 @@ Step replaceActors(GameState& g, Machine& m, int) {
         putBlock(m.screen, roundValue(g.robotX[k]), roundValue(g.robotY[k]), g.spriteRobot);
     }
 
-    g.heroState = 0;
+    g.heroState = standing;
     g.heroDx = 0;
     g.heroDy = 0;
     g.itemsTaken = 0;
     g.heroX = g.heroStartX[r];
     g.heroY = g.heroStartY[r];
-    putBlock(m.screen, roundValue(g.heroX), roundValue(g.heroY), g.spriteHero);
+    putHero(g, m);
 
     // Spare men: blank the icon cells, then at most three icons.
     locate(m.screen, 25, 22);

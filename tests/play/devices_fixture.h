@@ -7,8 +7,11 @@
 
 #include "machine/machine.h"
 #include "world/game_state.h"
+#include "world/hero.h"
+#include "world/movers.h"
 #include "world/room_data.h"
 #include "world/room_setup.h"
+#include "world/vocabulary.h"
 
 namespace zebtest {
 
@@ -24,10 +27,8 @@ struct DeviceRoom {
         zeb::loadRoomTables(g, m);
         zeb::clearScreen(m.screen);
         g.soundOn = -2;
-        g.controlMode = 1;
-        g.moverX1 = 86;
-        g.moverX2 = 136;
-        g.moverX3 = 114;
+        g.controlMode = zeb::keyboardMode;
+        zeb::resetMovers(g);
     }
 
     // Room n (1-6) as the room drawing makes it, with nothing on it.
@@ -42,8 +43,8 @@ struct DeviceRoom {
     void placeHero(float x, float y) {
         g.heroX = x;
         g.heroY = y;
-        g.heroState = 0;
-        zeb::putBlock(m.screen, zeb::roundValue(x), zeb::roundValue(y), g.spriteHero);
+        g.heroState = zeb::standing;
+        zeb::putHero(g, m);
     }
 
     int px(int x, int y) const { return zeb::pointColour(m.screen, x, y); }

@@ -13,6 +13,9 @@
 #include "machine/machine.h"
 #include "play/play.h"
 #include "world/game_state.h"
+#include "world/hero.h"
+#include "world/shapes.h"
+#include "world/vocabulary.h"
 
 namespace zebtest {
 
@@ -77,28 +80,26 @@ protected:
         makeBlock(g.spriteHero, hero);
         makeBlock(g.spriteRobot, std::vector<std::string>(12, "3333333"));
         g.soundOn = 1;
-        g.controlMode = 1;
+        g.controlMode = keyboardMode;
         g.diffC = 1;
     }
 
-    // A platform record: two rows, the second one pixel shorter at each end.
-    void platform(int x1, int y, int x2) {
-        drawLine(m.screen, x1, y, x2, y, 3);
-        drawLine(m.screen, x1 + 1, y + 1, x2 - 1, y + 1, 3);
-    }
+    // A platform record.
+    void platform(int x1, int y, int x2) { drawPlatform(m, x1, y, x2); }
     // A ladder record: rails and rungs every third row from yTop, and the
-    // extra bottom rung on yBottom, all in colour 1.
+    // extra bottom rung on yBottom, all in the ladders' colour.
     void ladder(int x, int yTop, int yBottom) {
         const int k = (yBottom - yTop) / 3 + 1;
-        drawLine(m.screen, x, yTop, x, yTop + 3 * k, 1);
-        drawLine(m.screen, x + 6, yTop, x + 6, yTop + 3 * k, 1);
-        for (int i = 0; i <= k; ++i) drawLine(m.screen, x, yTop + 3 * i, x + 6, yTop + 3 * i, 1);
-        drawLine(m.screen, x, yBottom, x + 6, yBottom, 1);
+        drawLine(m.screen, x, yTop, x, yTop + 3 * k, ladderColour);
+        drawLine(m.screen, x + 6, yTop, x + 6, yTop + 3 * k, ladderColour);
+        for (int i = 0; i <= k; ++i)
+            drawLine(m.screen, x, yTop + 3 * i, x + 6, yTop + 3 * i, ladderColour);
+        drawLine(m.screen, x, yBottom, x + 6, yBottom, ladderColour);
     }
     void placeHero(float x, float y) {
         g.heroX = x;
         g.heroY = y;
-        putBlock(m.screen, roundValue(x), roundValue(y), g.spriteHero);
+        putHero(g, m);
     }
     void placeRobot(int k, float x, float y, float dir) {
         g.robotX[k] = x;
@@ -115,7 +116,7 @@ protected:
         return n;
     }
     void joystick(int x, int y, bool button = false) {
-        g.controlMode = 0;
+        g.controlMode = 0;  // any value but keyboardMode
         m.input.liveX = x;
         m.input.liveY = y;
         m.input.liveButton = button;

@@ -15,6 +15,8 @@
 #include "shell/shell.h"
 #include "support/screen_text.h"
 #include "world/game_state.h"
+#include "world/hero.h"
+#include "world/movers.h"
 #include "world/room_data.h"
 #include "world/room_setup.h"
 
@@ -63,9 +65,7 @@ std::unique_ptr<Room> setUpPlayedRoom(int room, float lives, float score, float 
     g.level = 1;
     if (room <= 5) skipToRoom(g, room);
     g.room = static_cast<float>(room);
-    g.moverX1 = 86;
-    g.moverX2 = 136;
-    g.moverX3 = 114;
+    resetMovers(g);
     Step s = setUpRoom(g, m, 0);
     EXPECT_EQ(s.run, &replaceActors);
     s = replaceActors(g, m, 0);
@@ -73,15 +73,11 @@ std::unique_ptr<Room> setUpPlayedRoom(int room, float lives, float score, float 
     return r;
 }
 
-void putHero(Room& r) {
-    putBlock(r.m.screen, roundValue(r.g.heroX), roundValue(r.g.heroY), r.g.spriteHero);
-}
-
 void moveHeroTo(Room& r, float x, float y) {
-    putHero(r);
+    putHero(r.g, r.m);
     r.g.heroX = x;
     r.g.heroY = y;
-    putHero(r);
+    putHero(r.g, r.m);
 }
 
 int differingPixels(const Pixels& a, const Pixels& b) {
@@ -277,7 +273,7 @@ TEST(Deaths, RestartTheRoomOnCleanGroundKeepingThePoints) {
             }
             ASSERT_EQ(g.score, 500);
             g.oxygenTicks = 777;
-            if (c.death == fellOffDeath) putHero(*r);  // the fall has already erased him
+            if (c.death == fellOffDeath) putHero(r->g, r->m);  // the fall has already erased him
             const Pixels before = r->m.screen.pixels;
             std::vector<Snapshot> snapshots;
             recording = &snapshots;
@@ -328,7 +324,7 @@ TEST(Deaths, SoundOnlyWhenSoundIsOn) {
             auto r = setUpPlayedRoom(1, 3, 0, soundOn);
             SoundCapture sound;
             r->m.sound.log = sound.file;
-            if (c.death == fellOffDeath) putHero(*r);
+            if (c.death == fellOffDeath) putHero(r->g, r->m);
             c.death(r->g, r->m, 0);
             EXPECT_EQ(sound.events(), soundOn == 1 ? c.soundWhenOn : std::vector<std::string>{});
         }
@@ -348,7 +344,7 @@ TEST(Deaths, WidePicturesStayOnTheScreen) {
         clearScreen(r->m.screen);
         g.heroX = 312;
         g.heroY = 100;
-        putHero(*r);
+        putHero(r->g, r->m);
         std::vector<Snapshot> snapshots;
         recording = &snapshots;
         const Step s = c.death(g, r->m, 0);
@@ -370,7 +366,7 @@ TEST(Deaths, WidePicturesStayOnTheScreen) {
 TEST(EndOfLife, TheLastManShowsGameOverAndGoesToTheHighScoreCheck) {
     auto r = setUpPlayedRoom(1, 1, 3000, -2);
     GameState& g = r->g;
-    putHero(*r);  // gone, as every death leaves him
+    putHero(r->g, r->m);  // gone, as every death leaves him
     std::vector<Snapshot> snapshots;
     recording = &snapshots;
     const std::int64_t startUs = r->m.clockUs;
@@ -392,17 +388,12 @@ TEST(EndOfLife, TheLastManShowsGameOverAndGoesToTheHighScoreCheck) {
 TEST(EndOfLife, RoomFiveMoversGoBackToTheirStarts) {
     auto r = setUpPlayedRoom(5, 3, 0, -2);
     GameState& g = r->g;
-    auto putMovers = [&] {
-        putBlock(r->m.screen, roundValue(g.moverX1), 23, g.spriteMover);
-        putBlock(r->m.screen, roundValue(g.moverX2), 96, g.spriteMover);
-        putBlock(r->m.screen, roundValue(g.moverX3), 185, g.spriteMover);
-    };
-    putMovers();
+    putMovers(g, r->m);
     g.moverX1 = 40;
     g.moverX2 = 200;
     g.moverX3 = 250;
-    putMovers();
-    putHero(*r);
+    putMovers(g, r->m);
+    putHero(r->g, r->m);
     ASSERT_EQ(endOfLife(g, r->m, 0).run, &replaceActors);
     EXPECT_EQ(g.moverX1, 86);
     EXPECT_EQ(g.moverX2, 136);

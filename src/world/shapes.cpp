@@ -1,10 +1,16 @@
-#include "world/ladder.h"
+#include "world/shapes.h"
 
 #include "machine/draw_commands.h"
 #include "machine/machine.h"
 #include "world/game_state.h"
+#include "world/vocabulary.h"
 
 namespace zeb {
+
+void drawPlatform(Machine& m, int x1, int y, int x2) {
+    drawLine(m.screen, x1, y, x2, y, floorColour);
+    drawLine(m.screen, x1 + 1, y + 1, x2 - 1, y + 1, floorColour);
+}
 
 void drawLadderBoxes(GameState& g, Machine& m, int x, int y, int colour, int boxes,
                      int penColour) {
