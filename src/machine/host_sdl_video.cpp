@@ -1,6 +1,6 @@
-// The window: the 320x200 picture (or the 80x25 text page) shown sharp and
-// letterboxed, 4:3 as a PC monitor of the time showed it, or with square
-// pixels. The blow-up is done on the CPU into the window's own pixels, for
+// The window: the picture (picture.h: the 320x200 screen or the 80x25 text
+// page) shown sharp and letterboxed, 4:3 as a PC monitor of the time showed
+// it, or with square pixels. The blow-up is done on the CPU into the window's own pixels, for
 // just the rows and columns that changed since the last present, and only
 // those are handed to the window system: a room in play changes a few small
 // patches a frame, and redrawing and shipping the whole window for them
@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "machine/host_sdl_parts.h"
+#include "machine/picture.h"
 #include "machine/picture_scale.h"
 #include "machine/surface.h"
 
@@ -28,15 +29,6 @@ namespace zeb {
 
 namespace {
 
-constexpr int textCellWidth = 8;
-constexpr int textCellHeight = 16;
-constexpr int textPageWidth = textColumns80 * textCellWidth;   // 640
-constexpr int textPageHeight = textRows * textCellHeight;      // 400
-constexpr std::uint32_t textInk = 0xAAAAAA;                    // light grey on black
-constexpr std::int64_t blinkHalfPeriodNs = 250000000;  // the cursor blinks twice a second
-// The underline cursor of the 8x16 cell, as the VGA text mode draws it.
-constexpr int cursorFirstLine = 13;
-constexpr int cursorLastLine = 14;
 // Changed patches handed to the window system at once; more are merged.
 constexpr int maxPatches = 24;
 // A present through the vsync renderer is put off while the game is due, but
@@ -65,17 +57,15 @@ struct SdlVideo {
     // Window formats other than four 8-bit channels are drawn here first.
     std::vector<std::uint32_t> staging;
 
-    // What the window shows now.
+    // What the window shows now, and the picture of this present, drawn
+    // beside it to find what changed (swapped after each present).
     bool shownAny = false;
     std::uint32_t shownVersion = 0;
     ScreenMode shownMode = ScreenMode::textMode80;
     bool shownCursor = false;
-    std::array<std::uint32_t, 4> shownColours{};  // 0xRRGGBB
-    std::array<std::uint8_t, screenWidth * screenHeight> shownPixels{};
-    std::array<std::uint8_t, textColumns80 * textRows> shownText{};
-    int shownCursorCell = -1;
-    // The text page in ink (1) and paper (0), cursor included.
-    std::array<std::uint8_t, textPageWidth * textPageHeight> textPage{};
+    std::array<Picture, 2> pictures;
+    Picture* shown = &pictures[0];
+    Picture* next = &pictures[1];
     bool redraw = true;  // exposed, resized, or never drawn
 
     // The changed patches of this present, in game pixels, then in window pixels.
@@ -89,11 +79,6 @@ struct SdlVideo {
 };
 
 namespace {
-
-bool cursorLit(const Surface& s, std::int64_t nowNs) {
-    return s.mode == ScreenMode::textMode80 && s.cursorVisible &&
-           (nowNs / blinkHalfPeriodNs) % 2 == 0;
-}
 
 // The window size of the command line: N x 320 by N x 240 (4:3) or N x 200
 // (square pixels); by default the largest N up to 4 that fits the desktop.
@@ -173,64 +158,29 @@ void addPatch(SdlVideo* v, int x0, int x1, int y0, int y1) {
     v->patches[static_cast<std::size_t>(v->patchCount++)] = {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
 
-// The rows of the picture that differ from what the window shows, within the
-// rows the surface marked, each with the columns that differ.
+// The rows of the new picture that differ from the one the window shows,
+// each with the columns that differ. In graphics mode only the rows the
+// surface marked can have changed.
 void findChangedPixels(SdlVideo* v, const Surface& s) {
-    const int top = std::max(s.dirtyTop, 0);
-    const int bottom = std::min(s.dirtyBottom, screenHeight - 1);
+    const Picture& now = *v->next;
+    const Picture& shown = *v->shown;
+    int top = 0;
+    int bottom = now.height - 1;
+    if (s.mode == ScreenMode::graphicsMode) {
+        top = std::max(s.dirtyTop, 0);
+        bottom = std::min(s.dirtyBottom, bottom);
+    }
+    const auto width = static_cast<std::size_t>(now.width);
     for (int y = top; y <= bottom; ++y) {
-        const std::uint8_t* now = s.pixels.data() + y * screenWidth;
-        std::uint8_t* shown = v->shownPixels.data() + y * screenWidth;
-        if (std::memcmp(now, shown, screenWidth) == 0) continue;
+        const std::uint8_t* a = now.row(y);
+        const std::uint8_t* b = shown.row(y);
+        if (std::memcmp(a, b, width) == 0) continue;
         int x0 = 0;
-        while (now[x0] == shown[x0]) ++x0;
-        int x1 = screenWidth - 1;
-        while (now[x1] == shown[x1]) --x1;
-        std::memcpy(shown + x0, now + x0, static_cast<std::size_t>(x1 - x0 + 1));
+        while (a[x0] == b[x0]) ++x0;
+        int x1 = now.width - 1;
+        while (a[x1] == b[x1]) --x1;
         addPatch(v, x0, x1, y, y);
     }
-}
-
-void drawTextCell(SdlVideo* v, int row, int column, std::uint8_t code, bool cursor) {
-    const std::uint8_t* glyph = glyph8x16(code);
-    std::uint8_t* out =
-        v->textPage.data() + (row * textCellHeight) * textPageWidth + column * textCellWidth;
-    for (int line = 0; line < textCellHeight; ++line, out += textPageWidth) {
-        const bool underline = cursor && line >= cursorFirstLine && line <= cursorLastLine;
-        for (int x = 0; x < textCellWidth; ++x) {
-            out[x] = (underline || ((glyph[line] >> (7 - x)) & 1) != 0) ? 1 : 0;
-        }
-    }
-}
-
-// Draws the cells of the text page that changed (the cursor's cell when it
-// blinks or moves) and marks them as changed patches.
-void updateTextPage(SdlVideo* v, const Surface& s, bool lit, bool all) {
-    const int column = std::clamp(s.cursorColumn, 1, textColumns80) - 1;
-    const int row = std::clamp(s.cursorRow, 1, textRows) - 1;
-    const int cursorCell = lit ? row * textColumns80 + column : -1;
-    for (int r = 0; r < textRows; ++r) {
-        int first = -1;
-        int last = -1;
-        for (int c = 0; c < textColumns80; ++c) {
-            const int cell = r * textColumns80 + c;
-            const auto u = static_cast<std::size_t>(cell);
-            const bool cursorHere = cell == cursorCell;
-            if (!all && s.text[u] == v->shownText[u] &&
-                cursorHere == (cell == v->shownCursorCell)) {
-                continue;
-            }
-            drawTextCell(v, r, c, s.text[u], cursorHere);
-            v->shownText[u] = s.text[u];
-            if (first < 0) first = c;
-            last = c;
-        }
-        if (first >= 0) {
-            addPatch(v, first * textCellWidth, (last + 1) * textCellWidth - 1, r * textCellHeight,
-                     (r + 1) * textCellHeight - 1);
-        }
-    }
-    v->shownCursorCell = cursorCell;
 }
 
 // Draws window pixels x0..x1, y0..y1 of the picture (counted from its corner).
@@ -268,7 +218,6 @@ void leavePresenter(SdlVideo* v, const char* why) {
 }
 
 void present(SdlVideo* v, Surface& s, std::int64_t nowNs) {
-    const bool graphicsMode = s.mode == ScreenMode::graphicsMode;
     const bool lit = cursorLit(s, nowNs);
     v->lastPresentNs = nowNs;
     v->nextPresentNs = nowNs + v->refreshNs;
@@ -299,15 +248,14 @@ void present(SdlVideo* v, Surface& s, std::int64_t nowNs) {
         v->redraw = true;  // try afresh when the window next changes
         return;
     }
-    const int srcW = graphicsMode ? screenWidth : textPageWidth;
-    const int srcH = graphicsMode ? screenHeight : textPageHeight;
-    std::array<std::uint32_t, 4> rgb{0, textInk, textInk, textInk};
-    if (graphicsMode) {
-        for (int c = 0; c < 4; ++c) rgb[static_cast<std::size_t>(c)] = displayedColour(s, c);
-    }
+    renderPicture(s, lit, *v->next);
+    const Picture& picture = *v->next;
+    const int srcW = picture.width;
+    const int srcH = picture.height;
     bool all = v->redraw || ws != v->surface || ws->w != v->surfaceWidth ||
                ws->h != v->surfaceHeight || ws->format->format != v->surfaceFormat ||
-               v->columns.source != srcW || v->rows.source != srcH || rgb != v->shownColours;
+               v->columns.source != srcW || v->rows.source != srcH ||
+               picture.colours != v->shown->colours;
     if (all) {
         v->surface = ws;
         v->surfaceWidth = ws->w;
@@ -318,29 +266,21 @@ void present(SdlVideo* v, Surface& s, std::int64_t nowNs) {
             layoutAxis(v->columns, srcW, v->picture.w);
             layoutAxis(v->rows, srcH, v->picture.h);
         }
-        v->shownColours = rgb;
         v->redraw = false;
     }
 
     v->patchCount = 0;
-    if (graphicsMode) {
-        if (all) {
-            v->shownPixels = s.pixels;
-            addPatch(v, 0, screenWidth - 1, 0, screenHeight - 1);
-        } else {
-            findChangedPixels(v, s);
-        }
-    } else {
-        updateTextPage(v, s, lit, all);
-    }
+    if (all) addPatch(v, 0, srcW - 1, 0, srcH - 1);
+    else findChangedPixels(v, s);
+    std::swap(v->shown, v->next);
     s.dirtyTop = screenHeight;
     s.dirtyBottom = -1;
     if (!all && v->patchCount == 0) return;  // the changes undid themselves
     if (v->picture.w <= 0 || v->picture.h <= 0) return;
 
     std::array<std::uint32_t, 4> colours;
-    for (std::size_t c = 0; c < 4; ++c) colours[c] = windowColour(ws->format, rgb[c]);
-    const std::uint8_t* source = graphicsMode ? s.pixels.data() : v->textPage.data();
+    for (std::size_t c = 0; c < 4; ++c) colours[c] = windowColour(ws->format, picture.colours[c]);
+    const std::uint8_t* source = picture.pixels.data();
     if (SDL_MUSTLOCK(ws) && SDL_LockSurface(ws) != 0) {
         v->redraw = true;
         return;
@@ -515,7 +455,7 @@ std::int64_t videoNextDueNs(const SdlVideo* v, const Surface& s, std::int64_t no
         return std::max(nowNs, allowed);
     }
     if (s.mode == ScreenMode::textMode80 && s.cursorVisible) {
-        const std::int64_t toggle = (nowNs / blinkHalfPeriodNs + 1) * blinkHalfPeriodNs;
+        const std::int64_t toggle = (nowNs / cursorBlinkHalfPeriodNs + 1) * cursorBlinkHalfPeriodNs;
         return std::max(toggle, allowed);
     }
     return std::numeric_limits<std::int64_t>::max();

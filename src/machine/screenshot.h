@@ -1,6 +1,6 @@
-// Screenshots: the picture as the player sees it, at 1x in its displayed
-// colours (320x200, or 640x400 for the 80-column page in light grey on
-// black), and stretched to 4:3 (1280x960) as a monitor of its era showed it.
+// Screenshots: the picture as the player sees it (picture.h), at 1x in its
+// displayed colours (320x200, or 640x400 for the 80-column page), and
+// stretched to 4:3 (1280x960) as a monitor of its era showed it.
 #pragma once
 
 #include <cstdint>
@@ -14,12 +14,6 @@ namespace zeb {
 
 constexpr int scaledShotWidth = 1280;
 constexpr int scaledShotHeight = 960;
-
-// The size of the 1x picture of the surface's present mode.
-int shotWidth(const Surface& s);
-int shotHeight(const Surface& s);
-// The colour (0xRRGGBB) of one pixel of the 1x picture.
-std::uint32_t shotPixel(const Surface& s, int x, int y);
 
 // Writes both pictures; false when a file could not be written.
 bool writeScreenshot(const Surface& s, const char* path1x, const char* pathScaled);

@@ -4,15 +4,18 @@
 // screen dump written at the stop, blown up to the window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
 
+#include "machine/picture.h"
 #include "machine/surface.h"
 #include "support/run_zeb.h"
 #include "support/xwd.h"
@@ -42,41 +45,36 @@ struct Expected {
 };
 
 Expected expectedPicture(const ZebRun& r) {
-    Expected e;
+    zeb::Surface s;
     if (r.pixels.size() == 64000) {
-        zeb::Surface s;
+        s.mode = zeb::ScreenMode::graphicsMode;
         s.background = static_cast<int>(r.number("background"));
         s.palette = static_cast<int>(r.number("palette"));
         s.bright = r.number("bright") != 0;
-        e.picture.width = 320;
-        e.picture.height = 200;
-        e.picture.rgb.resize(64000);
-        for (std::size_t i = 0; i < 64000; ++i) e.picture.rgb[i] = zeb::displayedColour(s, r.pixels[i]);
-        return e;
-    }
-    e.picture.width = 640;
-    e.picture.height = 400;
-    e.picture.rgb.assign(640 * 400, 0);
-    for (int row = 0; row < 25 && row < static_cast<int>(r.textRows.size()); ++row) {
-        const std::string& line = r.textRows[static_cast<std::size_t>(row)];
-        for (int col = 0; col < 80 && col < static_cast<int>(line.size()); ++col) {
-            const std::uint8_t* glyph = zeb::glyph8x16(static_cast<std::uint8_t>(line[col]));
-            for (int gy = 0; gy < 16; ++gy) {
-                for (int gx = 0; gx < 8; ++gx) {
-                    if (((glyph[gy] >> (7 - gx)) & 1) != 0) {
-                        e.picture.rgb[static_cast<std::size_t>(row * 16 + gy) * 640 + col * 8 + gx] =
-                            0xAAAAAA;
-                    }
-                }
-            }
+        std::copy(r.pixels.begin(), r.pixels.end(), s.pixels.begin());
+    } else {
+        for (int row = 0; row < 25 && row < static_cast<int>(r.textRows.size()); ++row) {
+            const std::string& line = r.textRows[static_cast<std::size_t>(row)];
+            for (int col = 0; col < 80 && col < static_cast<int>(line.size()); ++col)
+                s.text[static_cast<std::size_t>(row * 80 + col)] = static_cast<std::uint8_t>(line[col]);
         }
+        s.cursorRow = static_cast<int>(r.number("cursorRow"));
+        s.cursorColumn = static_cast<int>(r.number("cursorColumn"));
     }
-    const int row = static_cast<int>(r.number("cursorRow")) - 1;
-    const int col = static_cast<int>(r.number("cursorColumn")) - 1;
-    e.skipX0 = col * 8;
-    e.skipX1 = col * 8 + 7;
-    e.skipY0 = row * 16;
-    e.skipY1 = row * 16 + 15;
+    auto picture = std::make_unique<zeb::Picture>();
+    zeb::renderPicture(s, false, *picture);
+    Expected e;
+    e.picture.width = picture->width;
+    e.picture.height = picture->height;
+    for (int y = 0; y < picture->height; ++y) {
+        for (int x = 0; x < picture->width; ++x) e.picture.rgb.push_back(picture->at(x, y));
+    }
+    if (s.mode == zeb::ScreenMode::textMode80) {
+        e.skipX0 = (s.cursorColumn - 1) * zeb::textCellWidth;
+        e.skipX1 = e.skipX0 + zeb::textCellWidth - 1;
+        e.skipY0 = (s.cursorRow - 1) * zeb::textCellHeight;
+        e.skipY1 = e.skipY0 + zeb::textCellHeight - 1;
+    }
     return e;
 }
 
