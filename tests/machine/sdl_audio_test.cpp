@@ -15,17 +15,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/run_zeb.h"
+#include "support/virtual_display.h"
 
 namespace {
 
 using zebtest::readFile;
-using zebtest::haveTool;
 
 constexpr double sampleRate = 48000.0;
 constexpr double msPerUnit = 1000.0 / 582.4;  // one unit: 1/32 of a clock tick of 1/18.2 s
@@ -42,11 +43,12 @@ const char* const itemAndWarningScript =
     "48 key Up\n"
     "250 key Left\n"
     "256 key x\n";
-constexpr int afterWarning = 3700;
+// The run ends a second after the last note is due, so that a speaker
+// running late on a busy machine has played it all before the program ends.
+constexpr int afterWarning = 4700;
 constexpr int afterItemTune = 800;
 
 struct AudioRun {
-    bool serverStarted = false;
     int status = -1;
     std::vector<float> samples;
     std::string soundLog;
@@ -55,6 +57,8 @@ struct AudioRun {
 
 AudioRun runWithDiskAudio(const std::string& script, const std::vector<std::string>& args) {
     AudioRun run;
+    const zebtest::VirtualDisplay display;
+    if (!display.ready()) return run;
     const std::string dir = zebtest::makeTempDir();
     std::ofstream(dir + "/input.zs", std::ios::binary) << script;
     std::string zeb = "'";
@@ -63,18 +67,18 @@ AudioRun runWithDiskAudio(const std::string& script, const std::vector<std::stri
     for (const auto& a : args) zeb += " '" + a + "'";
     std::ofstream(dir + "/run.sh", std::ios::binary)
         << "cd \"$1\" || exit 99\n" << zeb << " >stdout.txt 2>stderr.txt\necho $? >status.txt\n";
-    const std::string cmd = "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + dir +
-                            "/out.raw' xvfb-run -a -s '-screen 0 1024x768x24' sh '" + dir +
-                            "/run.sh' '" + dir + "' >/dev/null 2>&1";
+    const std::string cmd = display.environment() + " SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" +
+                            dir + "/out.raw' sh '" + dir + "/run.sh' '" + dir + "' >/dev/null 2>&1";
     std::system(cmd.c_str());
     const std::string status = readFile(dir + "/status.txt");
-    run.serverStarted = !status.empty();
-    run.status = run.serverStarted ? std::atoi(status.c_str()) : -1;
+    run.status = status.empty() ? -1 : std::atoi(status.c_str());
     run.errors = readFile(dir + "/stderr.txt");
     run.soundLog = readFile(dir + "/sound.log");
     const std::string raw = readFile(dir + "/out.raw");
     run.samples.resize(raw.size() / sizeof(float));
     if (!run.samples.empty()) std::memcpy(run.samples.data(), raw.data(), run.samples.size() * sizeof(float));
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
     return run;
 }
 
@@ -234,15 +238,11 @@ double peakInside(const std::vector<float>& x, const std::vector<Region>& region
 
 class SdlAudio : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (!haveTool("xvfb-run")) GTEST_SKIP() << "xvfb-run missing";
-    }
     // Runs the script up to `stopAt`, expecting a clean run with sound.
     AudioRun play(int stopAt, const std::vector<std::string>& extra = {}) {
         std::vector<std::string> args = {"--stop-at", std::to_string(stopAt)};
         args.insert(args.end(), extra.begin(), extra.end());
         AudioRun run = runWithDiskAudio(itemAndWarningScript, args);
-        if (!run.serverStarted) return run;
         EXPECT_EQ(run.status, 0) << run.errors;
         EXPECT_GT(run.samples.size(), sampleRate / 2) << "the disk audio driver wrote no sound";
         return run;
@@ -251,7 +251,6 @@ protected:
 
 TEST_F(SdlAudio, ItemTuneAndOxygenWarningSoundAsTheSoundLogSchedulesThem) {
     const AudioRun run = play(afterWarning);
-    if (!run.serverStarted) GTEST_SKIP() << "the virtual X server did not start";
     if (HasFailure()) return;
     const std::vector<Region> schedule = scheduledRegions(run.soundLog);
     const std::vector<Region> recording = recordedRegions(run.samples, fullPeak);
@@ -306,7 +305,6 @@ TEST_F(SdlAudio, VolumeScalesThePeak) {
     for (const int volume : {50, 0}) {
         SCOPED_TRACE("--volume " + std::to_string(volume));
         const AudioRun run = play(afterItemTune, {"--volume", std::to_string(volume)});
-        if (!run.serverStarted) GTEST_SKIP() << "the virtual X server did not start";
         if (HasFailure()) return;
         ASSERT_NE(run.soundLog.find(" tone 1047 "), std::string::npos) << run.soundLog;
         const double expected = fullPeak * volume / 100.0;

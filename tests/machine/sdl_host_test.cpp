@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -18,13 +19,13 @@
 #include "machine/picture.h"
 #include "machine/surface.h"
 #include "support/run_zeb.h"
+#include "support/virtual_display.h"
 #include "support/xwd.h"
 
 namespace {
 
 using zebtest::readFile;
 using zebtest::writeFile;
-using zebtest::haveTool;
 using zebtest::Image;
 using zebtest::readXwd;
 
@@ -105,7 +106,6 @@ std::string hex(std::uint32_t c) {
 }
 
 struct WindowRun {
-    bool serverStarted = false;  // the virtual X server ran the photographer
     int status = -1;
     bool captured = false;
     Image capture;
@@ -120,6 +120,8 @@ struct WindowRun {
 WindowRun runInWindow(const std::string& script, const std::vector<std::string>& args,
                       const std::string& environment = "", const std::string& serverArgs = "") {
     WindowRun w;
+    const zebtest::VirtualDisplay display("1280x1024x24", serverArgs);
+    if (!display.ready()) return w;
     const std::string dir = zebtest::makeTempDir();
     writeFile(dir + "/input.zs", script);
     std::string zeb = environment + " '" + zebtest::zebBinary() + "' --script input.zs --stop-at " +
@@ -136,19 +138,19 @@ WindowRun runInWindow(const std::string& script, const std::vector<std::string>&
               "done\n"
               "wait $pid\n"
               "echo $? >status.txt\n");
-    const std::string cmd = "SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x1024x24 " +
-                            serverArgs + "' sh '" +
-                            dir + "/photograph.sh' '" + dir + "' >/dev/null 2>&1";
+    const std::string cmd = display.environment() + " SDL_AUDIODRIVER=dummy sh '" + dir +
+                            "/photograph.sh' '" + dir + "' >/dev/null 2>&1";
     std::system(cmd.c_str());
     const std::string status = readFile(dir + "/status.txt");
-    w.serverStarted = !status.empty();
-    w.status = w.serverStarted ? std::atoi(status.c_str()) : -1;
+    w.status = status.empty() ? -1 : std::atoi(status.c_str());
     w.errors = readFile(dir + "/stderr.txt");
     w.screenDump = readFile(dir + "/screen.win");
     const std::string xwd = readFile(dir + "/last.xwd");
     std::string why;
     w.captured = !xwd.empty() && readXwd(xwd, w.capture, why);
     if (!xwd.empty() && !w.captured) ADD_FAILURE() << "unreadable window photograph: " << why;
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
     return w;
 }
 
@@ -168,19 +170,15 @@ class SdlWindow : public ::testing::TestWithParam<WindowCase> {};
 // outside the picture.
 TEST_P(SdlWindow, WindowShowsTheDumpedPictureInItsColours) {
     const WindowCase& c = GetParam();
-    if (!haveTool("xvfb-run") || !haveTool("xwd")) GTEST_SKIP() << "xvfb-run or xwd missing";
-
     const ZebRun early = runZeb(c.script, {"--stop-at", std::to_string(steadyFrom)});
     const ZebRun late = runZeb(c.script, {"--stop-at", std::to_string(stopAt)});
     ASSERT_EQ(late.status, 0) << late.errors;
-    if (!samePicture(early, late)) {
-        GTEST_SKIP() << "the picture still changes between clock " << steadyFrom << " and "
-                     << stopAt << "; nothing steady to photograph";
-    }
+    ASSERT_TRUE(samePicture(early, late))
+        << "the picture still changes between clock " << steadyFrom << " and " << stopAt
+        << "; nothing steady to photograph";
 
     const WindowRun w = runInWindow(
         c.script, {"--scale", "2", "--aspect", c.squarePixels ? "square" : "4:3"});
-    if (!w.serverStarted) GTEST_SKIP() << "the virtual X server did not start";
     ASSERT_EQ(w.status, 0) << w.errors;
     // Which way the picture goes is only told when asked for.
     EXPECT_EQ(w.errors.find("presenter"), std::string::npos) << w.errors;
@@ -273,13 +271,12 @@ class SdlVsyncWindow : public ::testing::TestWithParam<const char*> {};
 // OpenGL is done in software there, so auto must keep to the window surface
 // and only --vsync on takes the renderer.
 TEST_P(SdlVsyncWindow, EveryPresenterShowsTheWindowSurfacesPixels) {
-    if (!haveTool("xvfb-run") || !haveTool("xwd")) GTEST_SKIP() << "xvfb-run or xwd missing";
     const std::string script = "0 key x\n";
     const ZebRun early = runZeb(script, {"--stop-at", std::to_string(steadyFrom)});
     const ZebRun late = runZeb(script, {"--stop-at", std::to_string(stopAt)});
     ASSERT_EQ(late.status, 0) << late.errors;
     ASSERT_EQ(late.pixels.size(), 64000u) << "a graphics picture, with no blinking cursor";
-    if (!samePicture(early, late)) GTEST_SKIP() << "the picture still changes; nothing steady";
+    ASSERT_TRUE(samePicture(early, late)) << "the picture still changes; nothing steady";
 
     const std::vector<std::string> args = {"--scale", "2", "--aspect", GetParam()};
     std::vector<std::string> withVsync = args;
@@ -297,8 +294,6 @@ TEST_P(SdlVsyncWindow, EveryPresenterShowsTheWindowSurfacesPixels) {
         script, withVsync,
         "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" ZEB_DEBUG_PRESENTER=1",
         noPresent);
-    if (!surface.serverStarted || !present.serverStarted || !renderer.serverStarted)
-        GTEST_SKIP() << "the virtual X server did not start";
     ASSERT_EQ(surface.status, 0) << surface.errors;
     ASSERT_EQ(present.status, 0) << present.errors;
     ASSERT_EQ(renderer.status, 0) << renderer.errors;

@@ -365,7 +365,7 @@ LockedRun runLocked(const std::string& gameDir, const std::string& script) {
     zebtest::writeFile(outDir + "/input.zs", script);
     ::chmod((outDir + "/input.zs").c_str(), 0644);
     ::chmod(gameDir.c_str(), 0555);
-    const std::string binary = zebtest::zebBinary();
+    const std::string binary = zebtest::zebBinaryForAnyUser();
     const pid_t pid = ::fork();
     if (pid == 0) {
         if (::chdir(gameDir.c_str()) != 0) std::_Exit(97);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
@@ -24,7 +25,8 @@ void writeFile(const std::string& path, const std::string& text) {
 
 ShellRun runZebCommand(const std::string& args, const std::string& dir,
                        const std::string& prefix) {
-    const std::string cmd = "cd '" + dir + "' && " + prefix + " '" + zebBinary() + "' " + args +
+    const std::string binary = prefix.empty() ? zebBinary() : zebBinaryForAnyUser();
+    const std::string cmd = "cd '" + dir + "' && " + prefix + " '" + binary + "' " + args +
                             " >stdout.txt 2>stderr.txt </dev/null";
     const int rc = std::system(cmd.c_str());
     return {WIFEXITED(rc) ? WEXITSTATUS(rc) : 128 + WTERMSIG(rc), readFile(dir + "/stdout.txt"),
@@ -74,6 +76,30 @@ std::string unquote(const std::string& v) {
 }
 
 }  // namespace
+
+std::string zebBinaryForAnyUser() {
+    // The build tree may lie where only its owner may enter (a checkout under
+    // /root): another user runs a copy kept in a folder everyone may enter,
+    // removed when the tests end.
+    struct Copy {
+        std::string dir, binary;
+        Copy() {
+            dir = makeTempDir();
+            binary = dir + "/zeb";
+            std::error_code ec;
+            std::filesystem::copy_file(zebBinary(), binary, ec);
+            if (ec) ADD_FAILURE() << "cannot copy " << zebBinary() << " to " << binary << ": " << ec.message();
+            std::filesystem::permissions(dir, std::filesystem::perms(0755), ec);
+            std::filesystem::permissions(binary, std::filesystem::perms(0755), ec);
+        }
+        ~Copy() {
+            std::error_code ec;
+            std::filesystem::remove_all(dir, ec);
+        }
+    };
+    static const Copy copy;
+    return copy.binary;
+}
 
 std::string zebBinary() {
     const char* env = std::getenv("ZEB_BINARY");

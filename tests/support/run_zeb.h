@@ -34,10 +34,12 @@ std::string makeTempDir();
 
 // The zeb binary under test.
 std::string zebBinary();
+// The same program where any user may run it (for tests that drop root).
+std::string zebBinaryForAnyUser();
 
 // The zeb binary run by the shell in `dir` with `args` (shell words, quoted
 // where needed), behind `prefix` (e.g. a command that runs it as another
-// user); standard input empty.
+// user, which then runs zebBinaryForAnyUser()); standard input empty.
 struct ShellRun {
     int status;  // the exit status, or 128 + the signal that ended it
     std::string out, err;
