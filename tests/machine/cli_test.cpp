@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "machine/machine.h"
+#include "options_table.h"
 #include "support/run_zeb.h"
 #include "world/game_state.h"
 #include "world/state_dump.h"
@@ -34,11 +35,11 @@ TEST(CommandLine, HelpListsEveryOptionAndVersionPrints) {
     const Result help = run("--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
-    for (const char* option :
-         {"--fullscreen", "--scale N", "--aspect", "--speed", "--volume", "--frame-ms",
-          "--headless", "--mono", "--script FILE", "--record FILE", "--stop-at T",
-          "--dump-screen FILE", "--dump-state FILE", "--sound-log FILE", "--help", "--version"})
+    for (const zeb::OptionSpec& o : zeb::optionTable) {
+        const std::string option =
+            o.argument != nullptr ? std::string(o.name) + " " + o.argument : o.name;
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    }
     const Result version = run("--version");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("zeb ", 0), 0u);

@@ -176,74 +176,44 @@ TEST(Room1, JumpingAtTheWallRevealsTheLadderThatLeadsToTheSpecialRoom) {
 
 // ---- Room 4 -----------------------------------------------------------------
 
-TEST(Room4, UpStartsAClimbOnlyAtTheLaddersFeet) {
+// Room 4's invisible ladders: Up at a ladder's foot or Down at one of the
+// other tops starts a climb (and forgets the fall so far); nothing else
+// does: another place, another key, or Zeb not standing.
+TEST(Room4, UpAtAFootOrDownAtATopStartsAClimbAndNothingElse) {
     struct Case {
         float x, y;
+        const char* key;
         bool climbs;
+        float state = 0;  // Zeb's state before the hook
     };
     const Case cases[] = {
-        {66, 97, false}, {67, 97, true},   {68, 97, true},   {69, 97, true},
-        {70, 97, false}, {1, 176, true},   {3, 176, true},   {0, 176, false},
-        {86, 176, true}, {89, 176, false}, {274, 178, true}, {276, 178, true},
-        {308, 129, true}, {311, 129, false}, {68, 96, false},
+        // The feet, by Up; Down never takes a foot (nor the secret top, below).
+        {66, 97, "H", false}, {67, 97, "H", true},  {68, 97, "H", true},    {69, 97, "H", true},
+        {70, 97, "H", false}, {1, 176, "H", true},  {3, 176, "H", true},    {0, 176, "H", false},
+        {86, 176, "H", true}, {89, 176, "H", false}, {274, 178, "H", true}, {276, 178, "H", true},
+        {308, 129, "H", true}, {311, 129, "H", false}, {68, 96, "H", false},
+        {67, 97, "P", false}, {1, 176, "P", false}, {274, 178, "P", false}, {308, 129, "P", false},
+        // The other tops, by Down.
+        {1, 47, "P", true},    {4, 47, "P", false},   {274, 151, "P", true}, {273, 151, "P", false},
+        {310, 56, "P", true},  {307, 56, "P", false}, {68, 97, "P", false},
+        // Falling, jumping or already climbing; another key.
+        {68, 97, "H", false, 1}, {68, 97, "H", false, 2}, {68, 97, "H", false, 3},
+        {68, 97, "", false},    {68, 97, "M", false},    {68, 97, "h", false}, {68, 97, " ", false},
     };
     for (const Case& c : cases) {
-        for (const char* key : {"H", "P"}) {
-            DeviceRoom r;
-            r.g.heroX = c.x;
-            r.g.heroY = c.y;
-            r.g.fallHeight = 9;
-            r.g.key = key;
-            HookResult h = room4Hook(r.g, r.m);
-            EXPECT_FALSE(h.skipRobotMove);
-            // Down never takes a foot (nor the secret top, checked below).
-            const bool climbs = c.climbs && std::string(key) == "H";
-            EXPECT_EQ(r.g.heroState == 3, climbs) << c.x << "," << c.y << " " << key;
-            EXPECT_EQ(r.g.fallHeight == 0, climbs) << c.x << "," << c.y << " " << key;
-        }
-    }
-}
-
-TEST(Room4, DownStartsAClimbAtTheOtherTops) {
-    struct Case {
-        float x, y;
-        bool climbs;
-    };
-    const Case cases[] = {
-        {1, 47, true},    {4, 47, false},    {274, 151, true}, {273, 151, false},
-        {310, 56, true},  {307, 56, false},  {68, 97, false},
-    };
-    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " key '" << c.key << "' state "
+                                        << c.state);
         DeviceRoom r;
         r.g.heroX = c.x;
         r.g.heroY = c.y;
-        r.g.key = "P";
-        HookResult h = room4Hook(r.g, r.m);
-        EXPECT_FALSE(h.skipRobotMove);
-        EXPECT_EQ(r.g.heroState == 3, c.climbs) << c.x << "," << c.y;
-        EXPECT_EQ(r.g.typedCode, "");
-    }
-}
-
-TEST(Room4, NothingWhileFallingJumpingOrClimbingOrWithAnotherKey) {
-    for (float state : {1.0f, 2.0f, 3.0f}) {
-        DeviceRoom r;
-        r.g.heroX = 68;
-        r.g.heroY = 97;
-        r.g.heroState = state;
+        r.g.heroState = c.state;
         r.g.fallHeight = 9;
-        r.g.key = "H";
-        room4Hook(r.g, r.m);
-        EXPECT_EQ(r.g.heroState, state);
-        EXPECT_EQ(r.g.fallHeight, 9);
-    }
-    for (const char* key : {"", "M", "h", " "}) {
-        DeviceRoom r;
-        r.g.heroX = 68;
-        r.g.heroY = 97;
-        r.g.key = key;
-        room4Hook(r.g, r.m);
-        EXPECT_EQ(r.g.heroState, 0) << key;
+        r.g.key = c.key;
+        const HookResult h = room4Hook(r.g, r.m);
+        EXPECT_FALSE(h.skipRobotMove);
+        EXPECT_EQ(r.g.heroState, c.climbs ? 3 : c.state);
+        EXPECT_EQ(r.g.fallHeight, c.climbs ? 0 : 9);
+        EXPECT_EQ(r.g.typedCode, "");
     }
 }
 

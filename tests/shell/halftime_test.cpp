@@ -225,9 +225,14 @@ TEST(Halftime, EveryLevelPlaysItsShowThenTheNextLevelBeginsWithOneMoreMan) {
     struct Case {
         float level;
         float robotStop;  // where the show leaves robot 1
+        float diff[4];    // the robots of the next level: diffA, diffB, diffC, diffD
     };
     // gap: robot 1 sunk at x 60; crash 154; slide 134; mover 93; press 113.
-    const Case cases[] = {{1, 60}, {2, 154}, {3, 134}, {4, 93}, {5, 113}, {6, 60}, {9, 60}};
+    // From level 5 on the robots stay at level 5's: beams of reach 80,
+    // turning, two pixels a move.
+    const Case cases[] = {{1, 60, {0, 1, 1, 0}},   {2, 154, {1, 0, 1, 60}}, {3, 134, {0, 1, 2, 0}},
+                          {4, 93, {1, 1, 2, 80}},  {5, 113, {1, 1, 2, 80}}, {6, 60, {1, 1, 2, 80}},
+                          {9, 60, {1, 1, 2, 80}}};
     for (const Case& c : cases) {
         DeviceRoom r;
         r.g.level = c.level;
@@ -244,19 +249,9 @@ TEST(Halftime, EveryLevelPlaysItsShowThenTheNextLevelBeginsWithOneMoreMan) {
         EXPECT_EQ(r.g.nextGeometryBlock, 1);
         EXPECT_EQ(zebtest::screenText(r.m.screen, 5, 1, 39),
                   "  Congradulations!! You have escaped!! ");
-        // The robots of the new level; from level 5 on they stay at level 5's.
-        GameState want;
-        want.level = c.level + 1 > 5 ? 5 : c.level + 1;
-        applyDifficulty(want);
-        EXPECT_EQ(r.g.diffA, want.diffA) << c.level;
-        EXPECT_EQ(r.g.diffB, want.diffB) << c.level;
-        EXPECT_EQ(r.g.diffC, want.diffC) << c.level;
-        EXPECT_EQ(r.g.diffD, want.diffD) << c.level;
-        if (c.level >= 4) {  // beams of reach 80, turning, two pixels a move
-            EXPECT_EQ(r.g.diffA, 1);
-            EXPECT_EQ(r.g.diffB, 1);
-            EXPECT_EQ(r.g.diffC, 2);
-            EXPECT_EQ(r.g.diffD, 80);
-        }
+        EXPECT_EQ(r.g.diffA, c.diff[0]) << c.level;
+        EXPECT_EQ(r.g.diffB, c.diff[1]) << c.level;
+        EXPECT_EQ(r.g.diffC, c.diff[2]) << c.level;
+        EXPECT_EQ(r.g.diffD, c.diff[3]) << c.level;
     }
 }
