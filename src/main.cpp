@@ -147,10 +147,9 @@ Options parseOptions(int argc, char** argv) {
             else usageError("bad value '" + std::string(value) + "' for --aspect (4:3 or square)");
             break;
         case Opt::vsync:
-            if (value == "auto") opt.host.vsync = HostOptions::Vsync::automatic;
-            else if (value == "on") opt.host.vsync = HostOptions::Vsync::on;
-            else if (value == "off") opt.host.vsync = HostOptions::Vsync::off;
-            else usageError("bad value '" + std::string(value) + "' for --vsync (auto, on or off)");
+            if (value == "on") opt.host.vsync = true;
+            else if (value == "off") opt.host.vsync = false;
+            else usageError("bad value '" + std::string(value) + "' for --vsync (on or off)");
             break;
         case Opt::speed: opt.host.speedPercent = wholeValue(*spec, value, 10, 1000); break;
         case Opt::volume: opt.host.volume = wholeValue(*spec, value, 0, 100); break;

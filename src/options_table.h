@@ -41,12 +41,11 @@ inline constexpr OptionSpec optionTable[] = {
     {Opt::aspect, "--aspect", "4:3|square",
      "show the 320x200 picture stretched to 4:3 as a PC monitor of its era did (default), "
      "or with square pixels"},
-    {Opt::vsync, "--vsync", "auto|on|off",
-     "show each change of the picture whole at the display's next refresh: auto (default) "
-     "through the X server where it can (no graphics driver loaded), else through the "
-     "graphics driver where a graphics card draws the window; on the same, but with any "
-     "graphics driver at all; off never: the window's own pixels, at most one picture a "
-     "refresh; the game keeps its own pace either way"},
+    {Opt::vsync, "--vsync", "on|off",
+     "on: show each change of the picture whole at the display's next refresh, through a "
+     "renderer (this loads a graphics driver); for a desktop without a compositor where "
+     "the picture tears. off (default): the window's own pixels, at most one picture a "
+     "refresh. The game keeps its own pace either way"},
     {Opt::speed, "--speed", "PERCENT",
      "real-time pace of the game clock; 100 (default) = one count per millisecond; 10 to 1000"},
     {Opt::volume, "--volume", "PERCENT", "loudness of the speaker, 0 to 100 (default 100)"},

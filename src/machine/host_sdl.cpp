@@ -5,10 +5,9 @@
 // The clock never waits on the display or the audio device: advance() only
 // sleeps until the real time that the clock time it is asked to reach stands
 // for, and the picture and the sound follow the clock, not the other way.
-// X11 Present never waits: a wait only ends early when the server says the
-// way is free for the next picture. A renderer's present that waits for the
-// display's refresh only makes a wait end late; the next deadline stands
-// where it stood, so the game catches up and the clock keeps its pace.
+// A present that waits for the display's refresh (--vsync) only makes a
+// wait end late; the next deadline stands where it stood, so the game
+// catches up and the clock keeps its pace.
 #include <SDL.h>
 
 #include <chrono>
@@ -18,6 +17,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <thread>
 
 #include "machine/host_sdl.h"
 #include "machine/host_sdl_parts.h"
@@ -214,7 +214,7 @@ void sdlAdvance(Machine& m, std::int64_t toUs) {
         if (now + longestSleepNs < wake) wake = now + longestSleepNs;
         const std::int64_t due = videoNextDueNs(h.video, m.screen, now);
         if (due < wake) wake = due;
-        videoSleepUntil(h.video, wake);
+        std::this_thread::sleep_for(std::chrono::nanoseconds(wake - now));
         pumpEvents(h, m);  // may pause, shifting the mapping, or end the run
         now = hostNowNs();
     }
@@ -273,25 +273,14 @@ std::int64_t hostNowNs() {
 bool openSdlHost(Machine& m, const HostOptions& options) {
     if (openHost != nullptr) return false;
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-    // The X server's Present costs next to nothing; only where it is not
-    // there is a renderer worth asking about for --vsync auto. The question
-    // is asked now, while no display connection is open to be shared with
-    // the child; it answers while the window is being made.
-    X11Present* xPresent =
-        options.vsync != HostOptions::Vsync::off ? connectPresent() : nullptr;
-    GpuQuestion* question = options.vsync == HostOptions::Vsync::automatic && xPresent == nullptr
-                                ? askGpu()
-                                : nullptr;
     if (SDL_Init(SDL_INIT_VIDEO) != 0 || !realDisplay()) {
-        closePresent(xPresent);
-        dropGpuQuestion(question);
         SDL_Quit();
         return false;
     }
     SdlHost* h = new SdlHost;
     h->options = options;
     if (h->options.speedPercent < 1) h->options.speedPercent = 100;
-    h->video = openVideo(h->options, xPresent, question);
+    h->video = openVideo(h->options);
     if (h->video == nullptr) {
         delete h;
         SDL_Quit();

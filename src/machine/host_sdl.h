@@ -13,14 +13,11 @@ struct HostOptions {
     int speedPercent = 100;
     int volume = 100;  // 0-100
     bool focusPause = true;  // losing the window's focus pauses as Ctrl+NumLock does
-    // How the picture reaches the window: at the display's refresh, through
-    // the X server's Present (no graphics driver loaded) or else a renderer
-    // that waits for the refresh, or straight into the window's own pixels.
-    // auto: Present where the X server has it, else the renderer only where
-    // it draws on a graphics card, since loading a graphics driver costs the
-    // start-up about a tenth of a second and the window tens of megabytes.
-    enum class Vsync { automatic, on, off };
-    Vsync vsync = Vsync::automatic;
+    // --vsync on: the picture goes through a renderer that shows each change
+    // whole at the display's next refresh, against tearing on a desktop
+    // that does not composite; it loads a graphics driver. Off: the
+    // window's own pixels, at most one picture a refresh.
+    bool vsync = false;
 };
 
 // Opens the window and the audio device and installs the SDL backend in m.

@@ -1,23 +1,23 @@
 // The window: the picture (picture.h: the 320x200 screen or the 80x25 text
 // page) shown sharp and letterboxed, 4:3 as a PC monitor of the time showed
-// it, or with square pixels. The blow-up is done on the CPU into the window's own pixels, for
-// just the rows and columns that changed since the last present, and only
-// those are handed to the window system: a room in play changes a few small
-// patches a frame, and redrawing and shipping the whole window for them
-// costs many times more, above all where OpenGL is done in software.
-// With vsync the same pixels go to the window at the display's refresh: on X11
-// through the server's Present extension (host_sdl_present.cpp), elsewhere
-// through a renderer that waits for the refresh (host_sdl_gpu.cpp).
+// it, or with square pixels. Each present finds what changed since the last
+// one and blows just that up into the presenter's canvas, on the CPU, then
+// hands the presenter those rectangles to ship: a room in play changes a
+// few small patches a frame, and redrawing and shipping the whole window for
+// them costs many times more. How they reach the screen, at once through the
+// window surface or at the next refresh through a renderer (--vsync), is the
+// presenter's business (host_sdl_present_*.cpp); both show the same pixels.
 #include <SDL.h>
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
-#include <thread>
+#include <utility>
 #include <vector>
 
 #include "machine/host_sdl_parts.h"
@@ -31,7 +31,7 @@ namespace {
 
 // Changed patches handed to the window system at once; more are merged.
 constexpr int maxPatches = 24;
-// A present through the vsync renderer is put off while the game is due, but
+// A present that waits for the refresh is put off while the game is due, but
 // the picture is never held back longer than this.
 constexpr std::int64_t longestPutOffNs = 100000000;
 
@@ -40,13 +40,9 @@ constexpr std::int64_t longestPutOffNs = 100000000;
 struct SdlVideo {
     SDL_Window* window = nullptr;
     bool aspectSquare = false;
-    // What the picture goes through: the X server's Present, the vsync
-    // renderer, or neither: the window surface.
-    X11Present* xPresent = nullptr;
-    SdlGpu* gpu = nullptr;
+    Presenter* presenter = nullptr;
 
-    // The window surface (or the presenter's canvas) drawn on last and
-    // how the picture lies in it.
+    // The presenter's canvas drawn on last and how the picture lies in it.
     SDL_Surface* surface = nullptr;
     int surfaceWidth = 0;
     int surfaceHeight = 0;
@@ -207,61 +203,24 @@ void drawPatch(SdlVideo* v, SDL_Surface* ws, const std::uint8_t* source, int sou
                       ws->pitch);
 }
 
-// X11 Present failed under the picture (its connection broke, or the server
-// would not take a canvas of the window's new size): the window surface
-// takes over from here.
-void leavePresenter(SdlVideo* v, const char* why) {
-    closePresent(v->xPresent);
-    v->xPresent = nullptr;
-    v->redraw = true;
-    tellPresenter("window surface", why);
-}
-
-void present(SdlVideo* v, Surface& s, std::int64_t nowNs) {
-    const bool lit = cursorLit(s, nowNs);
-    v->lastPresentNs = nowNs;
-    v->nextPresentNs = nowNs + v->refreshNs;
-    v->shownVersion = s.version;
-    v->shownMode = s.mode;
-    v->shownCursor = lit;
-    v->shownAny = true;
-
-    // A hidden window may keep a present waiting for a refresh that does
-    // not come; it is drawn whole when it shows again.
-    if ((v->gpu != nullptr || v->xPresent != nullptr) &&
-        (SDL_GetWindowFlags(v->window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0) {
-        v->redraw = true;
-        return;
-    }
-    SDL_Surface* ws = nullptr;
-    if (v->xPresent != nullptr) {
-        int width = 0;
-        int height = 0;
-        SDL_GetWindowSizeInPixels(v->window, &width, &height);
-        ws = presentCanvas(v->xPresent, width, height);
-        if (ws == nullptr && width > 0 && height > 0)
-            leavePresenter(v, "no X11 Present canvas of the window's size");
-    }
-    if (v->xPresent == nullptr)
-        ws = v->gpu != nullptr ? gpuCanvas(v->gpu) : SDL_GetWindowSurface(v->window);
-    if (ws == nullptr || ws->w <= 0 || ws->h <= 0) {
-        v->redraw = true;  // try afresh when the window next changes
-        return;
-    }
-    renderPicture(s, lit, *v->next);
+// Finds what changed since the last present and blows it up into the
+// canvas. Returns how many rectangles of the canvas (in windowRects) changed,
+// -1 when all of it did; 0 when none did or drawing failed.
+int drawChanges(SdlVideo* v, Surface& s, bool cursorShown, SDL_Surface* canvas) {
+    renderPicture(s, cursorShown, *v->next);
     const Picture& picture = *v->next;
     const int srcW = picture.width;
     const int srcH = picture.height;
-    bool all = v->redraw || ws != v->surface || ws->w != v->surfaceWidth ||
-               ws->h != v->surfaceHeight || ws->format->format != v->surfaceFormat ||
-               v->columns.source != srcW || v->rows.source != srcH ||
-               picture.colours != v->shown->colours;
+    const bool all = v->redraw || canvas != v->surface || canvas->w != v->surfaceWidth ||
+                     canvas->h != v->surfaceHeight || canvas->format->format != v->surfaceFormat ||
+                     v->columns.source != srcW || v->rows.source != srcH ||
+                     picture.colours != v->shown->colours;
     if (all) {
-        v->surface = ws;
-        v->surfaceWidth = ws->w;
-        v->surfaceHeight = ws->h;
-        v->surfaceFormat = ws->format->format;
-        v->picture = pictureRect(v, ws->w, ws->h, srcW, srcH);
+        v->surface = canvas;
+        v->surfaceWidth = canvas->w;
+        v->surfaceHeight = canvas->h;
+        v->surfaceFormat = canvas->format->format;
+        v->picture = pictureRect(v, canvas->w, canvas->h, srcW, srcH);
         if (v->picture.w > 0 && v->picture.h > 0) {
             layoutAxis(v->columns, srcW, v->picture.w);
             layoutAxis(v->rows, srcH, v->picture.h);
@@ -275,17 +234,17 @@ void present(SdlVideo* v, Surface& s, std::int64_t nowNs) {
     std::swap(v->shown, v->next);
     s.dirtyTop = screenHeight;
     s.dirtyBottom = -1;
-    if (!all && v->patchCount == 0) return;  // the changes undid themselves
-    if (v->picture.w <= 0 || v->picture.h <= 0) return;
+    if (!all && v->patchCount == 0) return 0;  // the changes undid themselves
+    if (v->picture.w <= 0 || v->picture.h <= 0) return 0;
 
     std::array<std::uint32_t, 4> colours;
-    for (std::size_t c = 0; c < 4; ++c) colours[c] = windowColour(ws->format, picture.colours[c]);
-    const std::uint8_t* source = picture.pixels.data();
-    if (SDL_MUSTLOCK(ws) && SDL_LockSurface(ws) != 0) {
+    for (std::size_t c = 0; c < 4; ++c)
+        colours[c] = windowColour(canvas->format, picture.colours[c]);
+    if (SDL_MUSTLOCK(canvas) && SDL_LockSurface(canvas) != 0) {
         v->redraw = true;
-        return;
+        return 0;
     }
-    if (all) SDL_FillRect(ws, nullptr, SDL_MapRGB(ws->format, 0, 0, 0));  // the letterbox
+    if (all) SDL_FillRect(canvas, nullptr, SDL_MapRGB(canvas->format, 0, 0, 0));  // the letterbox
     int rectCount = 0;
     for (int i = 0; i < v->patchCount; ++i) {
         const SDL_Rect& p = v->patches[static_cast<std::size_t>(i)];
@@ -297,31 +256,46 @@ void present(SdlVideo* v, Surface& s, std::int64_t nowNs) {
             !windowSpan(v->rows, p.y, p.y + p.h - 1, y0, y1)) {
             continue;
         }
-        drawPatch(v, ws, source, srcW, colours, x0, x1, y0, y1);
+        drawPatch(v, canvas, picture.pixels.data(), srcW, colours, x0, x1, y0, y1);
         v->windowRects[static_cast<std::size_t>(rectCount++)] = {
             v->picture.x + x0, v->picture.y + y0, x1 - x0 + 1, y1 - y0 + 1};
     }
-    if (SDL_MUSTLOCK(ws)) SDL_UnlockSurface(ws);
-    if (v->xPresent != nullptr) {
-        if (!presentShow(v->xPresent, v->windowRects.data(), all ? -1 : rectCount, nowNs))
-            v->redraw = true;
-        // The next picture goes as soon as the server has shown this one.
-        v->nextPresentNs = nowNs;
+    if (SDL_MUSTLOCK(canvas)) SDL_UnlockSurface(canvas);
+    return all ? -1 : rectCount;
+}
+
+bool windowHidden(const SdlVideo* v) {
+    return (SDL_GetWindowFlags(v->window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
+}
+
+void present(SdlVideo* v, Surface& s, std::int64_t nowNs) {
+    const bool lit = cursorLit(s, nowNs);
+    v->lastPresentNs = nowNs;
+    v->nextPresentNs = nowNs + v->refreshNs;
+    v->shownVersion = s.version;
+    v->shownMode = s.mode;
+    v->shownCursor = lit;
+    v->shownAny = true;
+
+    Presenter& presenter = *v->presenter;
+    // A hidden window may keep a present waiting for a refresh that does
+    // not come; it is drawn whole when it shows again.
+    if (presenter.waitsForRefresh && windowHidden(v)) {
+        v->redraw = true;
         return;
     }
-    if (v->gpu != nullptr) {
-        if (!gpuShow(v->gpu, v->windowRects.data(), all ? -1 : rectCount)) v->redraw = true;
-        // A present that waited returned at a refresh: a change from half a
-        // refresh on goes at once and still makes the next one. Where the
-        // present does not wait, this keeps to two presents a refresh.
-        v->nextPresentNs = hostNowNs() + v->refreshNs / 2;
+    SDL_Surface* canvas = presenter.canvas();
+    if (canvas == nullptr || canvas->w <= 0 || canvas->h <= 0) {
+        v->redraw = true;  // try afresh when the window next changes
         return;
     }
-    if (all) {
-        SDL_UpdateWindowSurface(v->window);
-    } else if (rectCount > 0) {
-        SDL_UpdateWindowSurfaceRects(v->window, v->windowRects.data(), rectCount);
-    }
+    const int count = drawChanges(v, s, lit, canvas);
+    if (count == 0) return;
+    if (!presenter.show(v->windowRects.data(), count)) v->redraw = true;
+    // A present that waited returned at a refresh: a change from half a
+    // refresh on goes at once and still makes the next one. Where the
+    // present does not wait after all, this keeps to two presents a refresh.
+    if (presenter.waitsForRefresh) v->nextPresentNs = hostNowNs() + v->refreshNs / 2;
 }
 
 }  // namespace
@@ -332,15 +306,12 @@ static void showMouseOverWindow(bool fullscreen) {
     SDL_ShowCursor(fullscreen ? SDL_DISABLE : SDL_ENABLE);
 }
 
-SdlVideo* openVideo(const HostOptions& options, X11Present* xPresent, GpuQuestion* question) {
-    // On X11 the window's pixels go straight to the server (shared memory),
-    // only the changed patches of them; SDL would otherwise route them
-    // through OpenGL, which presents the whole window every time and, done
-    // in software, costs many milliseconds a present.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver != nullptr && std::strcmp(driver, "x11") == 0) {
-        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-    }
+void tellPresenter(const char* presenter, const std::string& why) {
+    if (std::getenv("ZEB_DEBUG_PRESENTER") == nullptr) return;
+    std::fprintf(stderr, "zeb: presenter: %s (%s)\n", presenter, why.c_str());
+}
+
+SdlVideo* openVideo(const HostOptions& options) {
     SdlVideo* v = new SdlVideo;
     v->aspectSquare = options.aspectSquare;
     int width = 0;
@@ -351,39 +322,29 @@ SdlVideo* openVideo(const HostOptions& options, X11Present* xPresent, GpuQuestio
     v->window = SDL_CreateWindow("Zeb", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                  height, flags);
     if (v->window == nullptr) {
-        closePresent(xPresent);
-        dropGpuQuestion(question);
         delete v;
         return nullptr;
     }
     SDL_SetWindowMinimumSize(v->window, 320, 200);
     showMouseOverWindow(options.fullscreen);
-    std::string why;
-    if (xPresent != nullptr && presentAttach(xPresent, v->window, why)) {
-        v->xPresent = xPresent;
-        dropGpuQuestion(question);
-        tellPresenter("X11 Present", "the window's pixels in shared memory, shown at a refresh");
-    } else {
-        if (xPresent != nullptr) tellPresenter("not X11 Present", why);
-        closePresent(xPresent);
-        v->gpu = openGpu(v->window, options.vsync, question);
+    std::string why = "--vsync off";
+    if (options.vsync) {
+        v->presenter = openVsyncPresenter(v->window, why);
+        if (v->presenter == nullptr) tellPresenter("no vsync renderer", why);
     }
-    if (v->gpu != nullptr && gpuCanvas(v->gpu) == nullptr) {
-        closeGpu(v->gpu);
-        v->gpu = nullptr;
-    }
-    if (v->xPresent == nullptr && v->gpu == nullptr && SDL_GetWindowSurface(v->window) == nullptr) {
+    if (v->presenter == nullptr) v->presenter = openSurfacePresenter(v->window, why);
+    if (v->presenter == nullptr) {
         closeVideo(v);
         return nullptr;
     }
+    tellPresenter(v->presenter->name, why);
     readRefresh(v);
     return v;
 }
 
 void closeVideo(SdlVideo* v) {
     if (v == nullptr) return;
-    closePresent(v->xPresent);
-    closeGpu(v->gpu);
+    delete v->presenter;
     if (v->window != nullptr) SDL_DestroyWindow(v->window);
     delete v;
 }
@@ -392,7 +353,6 @@ void videoHandleEvent(SdlVideo* v, const SDL_Event& e) {
     if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) {
         // SDL's own window texture (where it keeps the window's pixels on
         // the GPU), or the vsync renderer's, lost its content.
-        if (v->gpu != nullptr && e.type == SDL_RENDER_DEVICE_RESET) gpuDeviceLost(v->gpu);
         v->redraw = true;
         return;
     }
@@ -430,16 +390,11 @@ bool videoWantsPresent(const SdlVideo* v, const Surface& s, std::int64_t nowNs) 
 
 void videoPresentIfDue(SdlVideo* v, Surface& s, std::int64_t nowNs, std::int64_t gameDueNs) {
     if (!videoWantsPresent(v, s, nowNs)) return;
-    if (v->xPresent != nullptr) {
-        presentTakeEvents(v->xPresent, nowNs);
-        if (presentBroken(v->xPresent)) leavePresenter(v, "the X11 Present connection broke");
-        else if (presentBusy(v->xPresent)) return;  // the display frees the way soon
-    }
     if (v->shownAny && nowNs < v->nextPresentNs) return;
-    // The vsync renderer's present may wait up to a refresh; the game's
+    // A present that waits for the refresh may take up to one; the game's
     // wait, already over, goes first and catches up, so the display never
     // slows the clock down.
-    if (v->gpu != nullptr && v->shownAny && nowNs >= gameDueNs &&
+    if (v->presenter->waitsForRefresh && v->shownAny && nowNs >= gameDueNs &&
         nowNs - v->lastPresentNs < longestPutOffNs) {
         return;
     }
@@ -448,26 +403,12 @@ void videoPresentIfDue(SdlVideo* v, Surface& s, std::int64_t nowNs, std::int64_t
 
 std::int64_t videoNextDueNs(const SdlVideo* v, const Surface& s, std::int64_t nowNs) {
     const std::int64_t allowed = v->nextPresentNs;
-    if (videoWantsPresent(v, s, nowNs)) {
-        // Woken by the server instead (videoSleepUntil).
-        if (v->xPresent != nullptr && presentBusy(v->xPresent))
-            return std::numeric_limits<std::int64_t>::max();
-        return std::max(nowNs, allowed);
-    }
+    if (videoWantsPresent(v, s, nowNs)) return std::max(nowNs, allowed);
     if (s.mode == ScreenMode::textMode80 && s.cursorVisible) {
         const std::int64_t toggle = (nowNs / cursorBlinkHalfPeriodNs + 1) * cursorBlinkHalfPeriodNs;
         return std::max(toggle, allowed);
     }
     return std::numeric_limits<std::int64_t>::max();
-}
-
-void videoSleepUntil(SdlVideo* v, std::int64_t wakeNs) {
-    if (v->xPresent != nullptr && presentBusy(v->xPresent)) {
-        presentWait(v->xPresent, wakeNs);
-        return;
-    }
-    const std::int64_t now = hostNowNs();
-    if (wakeNs > now) std::this_thread::sleep_for(std::chrono::nanoseconds(wakeNs - now));
 }
 
 }  // namespace zeb

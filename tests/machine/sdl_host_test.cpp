@@ -264,13 +264,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 class SdlVsyncWindow : public ::testing::TestWithParam<const char*> {};
 
-// Every way to the window shows the very pixels of the window surface: the
-// same held picture is photographed through each, and every window pixel,
-// letterbox included, must match. The virtual X server has Present, which
-// --vsync auto takes. Without shared memory Present cannot be had, and
-// OpenGL is done in software there, so auto must keep to the window surface
-// and only --vsync on takes the renderer.
-TEST_P(SdlVsyncWindow, EveryPresenterShowsTheWindowSurfacesPixels) {
+// Both presenters show the very same pixels: the same held picture is
+// photographed through the window surface (the default) and through the
+// vsync renderer (OpenGL done in software on the virtual X server), and
+// every window pixel, letterbox included, must match.
+TEST_P(SdlVsyncWindow, BothPresentersShowTheSamePixels) {
     const std::string script = "0 key x\n";
     const ZebRun early = runZeb(script, {"--stop-at", std::to_string(steadyFrom)});
     const ZebRun late = runZeb(script, {"--stop-at", std::to_string(stopAt)});
@@ -281,70 +279,39 @@ TEST_P(SdlVsyncWindow, EveryPresenterShowsTheWindowSurfacesPixels) {
     const std::vector<std::string> args = {"--scale", "2", "--aspect", GetParam()};
     std::vector<std::string> withVsync = args;
     withVsync.insert(withVsync.end(), {"--vsync", "on"});
-    std::vector<std::string> chosen = args;
-    chosen.insert(chosen.end(), {"--vsync", "auto"});
-    const std::string noPresent = "-extension MIT-SHM";
-    const WindowRun surface = runInWindow(script, chosen, "ZEB_DEBUG_PRESENTER=1", noPresent);
-    const WindowRun present = runInWindow(script, chosen, "ZEB_DEBUG_PRESENTER=1");
+    const WindowRun surface = runInWindow(script, args, "ZEB_DEBUG_PRESENTER=1");
     // Mesa's software OpenGL leaves a few bytes behind when SDL unloads it at
     // exit, in a library that is gone by the time the sanitizer builds look
     // for leaks, so they cannot be left out by its name: leak checking is off
     // for this one run (any plain SDL program presenting through it shows them).
     const WindowRun renderer = runInWindow(
         script, withVsync,
-        "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" ZEB_DEBUG_PRESENTER=1",
-        noPresent);
+        "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" ZEB_DEBUG_PRESENTER=1");
     ASSERT_EQ(surface.status, 0) << surface.errors;
-    ASSERT_EQ(present.status, 0) << present.errors;
     ASSERT_EQ(renderer.status, 0) << renderer.errors;
     EXPECT_NE(surface.errors.find("zeb: presenter: window surface"), std::string::npos)
         << surface.errors;
-    EXPECT_NE(present.errors.find("zeb: presenter: X11 Present"), std::string::npos)
-        << present.errors;
     EXPECT_NE(renderer.errors.find("zeb: presenter: vsync renderer"), std::string::npos)
         << renderer.errors;
-    // Every picture asked of the server was shown at a refresh of its own
-    // (the last may still have been on its way at the end), none lost.
-    unsigned long long asked = 0;
-    unsigned long long shown = 0;
-    unsigned long long shared = 0;
-    unsigned long long skipped = 0;
-    unsigned long long lost = 0;
-    const std::size_t at = present.errors.find("pictures asked for");
-    ASSERT_NE(at, std::string::npos) << present.errors;
-    const std::size_t from = present.errors.rfind("presenter: ", at);
-    ASSERT_EQ(std::sscanf(present.errors.c_str() + from,
-                          "presenter: %llu pictures asked for, %llu shown at a refresh each, "
-                          "%llu at a refresh already taken, %llu skipped, %llu lost",
-                          &asked, &shown, &shared, &skipped, &lost),
-              5)
-        << present.errors;
-    EXPECT_GE(asked, 1u);
-    EXPECT_GE(shown + 1, asked);
-    EXPECT_EQ(shared, 0u);
-    EXPECT_EQ(lost, 0u);
 
-    for (const WindowRun* other : {&present, &renderer}) {
-        EXPECT_EQ(other->screenDump, surface.screenDump);
-        ASSERT_TRUE(surface.captured && other->captured) << "a window was never photographed";
-        ASSERT_EQ(other->capture.width, surface.capture.width);
-        ASSERT_EQ(other->capture.height, surface.capture.height);
-        const Image& a = surface.capture;
-        const Image& b = other->capture;
-        int wrong = 0;
-        std::string firstWrong;
-        for (int y = 0; y < a.height; ++y) {
-            for (int x = 0; x < a.width; ++x) {
-                if (a.at(x, y) == b.at(x, y)) continue;
-                if (++wrong <= 5) {
-                    firstWrong += " (" + std::to_string(x) + "," + std::to_string(y) + ") " +
-                                  hex(b.at(x, y)) + " not " + hex(a.at(x, y)) + ";";
-                }
+    EXPECT_EQ(renderer.screenDump, surface.screenDump);
+    ASSERT_TRUE(surface.captured && renderer.captured) << "a window was never photographed";
+    ASSERT_EQ(renderer.capture.width, surface.capture.width);
+    ASSERT_EQ(renderer.capture.height, surface.capture.height);
+    const Image& a = surface.capture;
+    const Image& b = renderer.capture;
+    int wrong = 0;
+    std::string firstWrong;
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            if (a.at(x, y) == b.at(x, y)) continue;
+            if (++wrong <= 5) {
+                firstWrong += " (" + std::to_string(x) + "," + std::to_string(y) + ") " +
+                              hex(b.at(x, y)) + " not " + hex(a.at(x, y)) + ";";
             }
         }
-        EXPECT_EQ(wrong, 0) << wrong << " window pixels differ:" << firstWrong
-                            << (other == &present ? " (X11 Present)" : " (renderer)");
     }
+    EXPECT_EQ(wrong, 0) << wrong << " window pixels differ through the renderer:" << firstWrong;
     // The photograph is of the picture, not of an empty window.
     int lit = 0;
     for (std::uint32_t c : surface.capture.rgb) lit += c != 0 ? 1 : 0;

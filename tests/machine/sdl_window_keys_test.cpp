@@ -51,9 +51,11 @@ struct Driven {
 };
 
 // Runs zeb (with --record rec.zs and `args`) in a window on a fresh virtual
-// X server and drives it through `steps`.
+// X server and drives it through `steps`. `environment`: assignments put
+// before the whole command.
 Driven drive(const std::vector<std::string>& args, const std::vector<std::string>& steps,
-             const std::string& script = "", const std::string& windowManager = "") {
+             const std::string& script = "", const std::string& windowManager = "",
+             const std::string& environment = "") {
     Driven d;
     d.dir = zebtest::makeTempDir();
     const zebtest::VirtualDisplay display;
@@ -67,7 +69,7 @@ Driven drive(const std::vector<std::string>& args, const std::vector<std::string
     }
     for (const auto& a : args) zeb += " '" + a + "'";
     zeb += " 2>stderr.txt";
-    std::string cmd = "cd '" + d.dir + "' && " + display.environment() +
+    std::string cmd = "cd '" + d.dir + "' && " + environment + " " + display.environment() +
                       " SDL_AUDIODRIVER=dummy ZEB_DRIVER_WM='" + windowManager + "' python3 '" +
                       zebtest::x11Driver() + "' \"" + zeb + "\"";
     for (const auto& s : steps) cmd += " '" + s + "'";
@@ -114,8 +116,9 @@ protected:
         }
     }
     Driven drive(const std::vector<std::string>& args, const std::vector<std::string>& steps,
-                 const std::string& script = "", const std::string& windowManager = "") {
-        Driven d = ::drive(args, steps, script, windowManager);
+                 const std::string& script = "", const std::string& windowManager = "",
+                 const std::string& environment = "") {
+        Driven d = ::drive(args, steps, script, windowManager, environment);
         dirs.push_back(d.dir);
         return d;
     }
@@ -224,25 +227,28 @@ bool readPhoto(const Driven& d, const char* photo, Image& img) {
 
 // Under a window manager, the player takes the window to fullscreen with
 // F11 and back, then makes it larger, while a replay plays on: each change
-// of size gives the presenter a new canvas, drawn whole. Through X11 Present
-// (the default) the window must show, at every size, exactly what the window
-// surface shows.
-TEST_F(SdlWindowKeys, FullscreenAndResizedWindowShowTheSamePixelsThroughEveryPresenter) {
+// of size gives the presenter a new canvas, drawn whole. Through the vsync
+// renderer the window must show, at every size, exactly what the window
+// surface (the default) shows.
+TEST_F(SdlWindowKeys, FullscreenAndResizedWindowShowTheSamePixelsThroughBothPresenters) {
     const std::vector<std::string> steps = {
         "window",  "focus",               settle,          "key:F11",           "photo:full.xwd:1024",
         "key:F11", "photo:back.xwd:320", "resize:1000x700", "photo:big.xwd:1000", "exit:60"};
     // A replay ends at its stop time: long enough for every step on a busy machine.
-    const Driven present = drive({"--stop-at", "15000"}, steps, "0 key x\n", "jwm");
-    const Driven surface =
-        drive({"--stop-at", "15000", "--vsync", "off"}, steps, "0 key x\n", "jwm");
-    ASSERT_EQ(present.after("exit").substr(0, 2), "0 ") << present.errors;
+    // No leak check for the renderer's run: Mesa's software OpenGL leaves a
+    // few bytes behind at exit (see sdl_host_test.cpp).
+    const Driven renderer =
+        drive({"--stop-at", "15000", "--vsync", "on"}, steps, "0 key x\n", "jwm",
+              "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"");
+    const Driven surface = drive({"--stop-at", "15000"}, steps, "0 key x\n", "jwm");
+    ASSERT_EQ(renderer.after("exit").substr(0, 2), "0 ") << renderer.errors;
     ASSERT_EQ(surface.after("exit").substr(0, 2), "0 ") << surface.errors;
     const std::pair<const char*, int> photos[] = {
         {"full.xwd", 1024}, {"back.xwd", 320}, {"big.xwd", 1000}};
     for (const auto& [photo, width] : photos) {
         Image a;
         Image b;
-        ASSERT_TRUE(readPhoto(present, photo, a)) << photo << " through X11 Present";
+        ASSERT_TRUE(readPhoto(renderer, photo, a)) << photo << " through the vsync renderer";
         ASSERT_TRUE(readPhoto(surface, photo, b)) << photo << " through the window surface";
         EXPECT_EQ(a.width, b.width) << photo;
         EXPECT_EQ(a.height, b.height) << photo;

@@ -85,10 +85,10 @@ TEST(DebPackage, HoldsTheGameAndItsFilesAndTheProgramRunsFromIt) {
         EXPECT_EQ(field("Architecture"), run("dpkg --print-architecture").text);
         EXPECT_TRUE(contains(field("Maintainer"), "<")) << "a name and an address";
         const std::string depends = field("Depends");
-        // The X11 libraries carry vsync without a graphics driver (Present).
-        for (const char* library : {"libsdl2-2.0-0", "libpng16-16", "libc6", "libxcb-present0",
-                                    "libxcb-shm0", "libxcb-xfixes0"})
+        for (const char* library : {"libsdl2-2.0-0", "libpng16-16", "libc6"})
             EXPECT_TRUE(contains(depends, library)) << depends;
+        // SDL reaches the display itself: the program needs no X library of its own.
+        EXPECT_FALSE(contains(depends, "libxcb")) << depends;
         const std::string description = field("Description");
         EXPECT_TRUE(contains(description, "Zeb the Brumbel")) << description;
         // The long description is wrapped into lines a package tool can show.
