@@ -69,6 +69,9 @@ Presenter* openSurfacePresenter(SDL_Window* window, std::string& why);
 // An SDL renderer that waits for the display's refresh (--vsync on), on
 // whatever driver SDL finds. nullptr, with the reason, when none can be made.
 Presenter* openVsyncPresenter(SDL_Window* window, std::string& why);
+// The window flags that renderer wants its window made with (OpenGL's),
+// so that SDL need not make the window anew under it.
+std::uint32_t vsyncWindowFlags();
 
 // ---- audio: the tone generator's schedule rendered on the audio device ----
 struct SdlAudio;

@@ -98,6 +98,20 @@ SDL_Renderer* createVsyncRenderer(SDL_Window* window, Uint32 flags) {
 
 }  // namespace
 
+std::uint32_t vsyncWindowFlags() {
+    // The renderer SDL takes first, or the one named by SDL_RENDER_DRIVER.
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) != 0) continue;
+        if (asked != nullptr && SDL_strcasecmp(asked, info.name) != 0) continue;
+        if (SDL_strncmp(info.name, "opengl", 6) == 0) return SDL_WINDOW_OPENGL;
+        if (SDL_strcmp(info.name, "metal") == 0) return SDL_WINDOW_METAL;
+        return 0;
+    }
+    return 0;
+}
+
 Presenter* openVsyncPresenter(SDL_Window* window, std::string& why) {
     // A graphics card's renderer first; else any, SDL's software one included.
     SDL_Renderer* r = createVsyncRenderer(window, SDL_RENDERER_ACCELERATED);

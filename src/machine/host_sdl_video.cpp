@@ -319,8 +319,14 @@ SdlVideo* openVideo(const HostOptions& options) {
     windowSize(options, width, height);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // A window made for the renderer from the start, where there can be
+    // one: SDL would otherwise make it anew when the renderer comes.
+    const Uint32 forRenderer = options.vsync ? vsyncWindowFlags() : 0;
     v->window = SDL_CreateWindow("Zeb", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                 height, flags);
+                                 height, flags | forRenderer);
+    if (v->window == nullptr && forRenderer != 0)
+        v->window = SDL_CreateWindow("Zeb", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                     height, flags);
     if (v->window == nullptr) {
         delete v;
         return nullptr;
