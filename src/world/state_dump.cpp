@@ -1,10 +1,10 @@
 #include "world/state_dump.h"
 
-#include <charconv>
 #include <string>
 
 #include "machine/machine.h"
 #include "machine/script_names.h"
+#include "world/float_text.h"
 #include "world/game_state.h"
 
 namespace zeb {
@@ -15,9 +15,8 @@ namespace {
 // float: a score of 100000 is "100000", never "1e+05".
 void number(std::FILE* f, const char* name, float v) {
     char text[64];
-    auto [end, ec] = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed);
-    (void)ec;
-    std::fprintf(f, "%s %.*s\n", name, static_cast<int>(end - text), text);
+    shortestFixed(v, text, sizeof text);
+    std::fprintf(f, "%s %s\n", name, text);
 }
 
 void whole(std::FILE* f, const char* name, long long v) { std::fprintf(f, "%s %lld\n", name, v); }
