@@ -100,16 +100,9 @@ void printHelp() {
     std::exit(2);
 }
 
-int wholeValue(const OptionSpec& o, std::string_view v, int low, int high) {
+int wholeValue(const OptionSpec& o, std::string_view v) {
     int value = 0;
-    bool ok = !v.empty() && v.size() <= 7;
-    for (char c : v) {
-        if (c < '0' || c > '9') ok = false;
-        else value = value * 10 + (c - '0');
-    }
-    if (!ok || value < low || value > high)
-        usageError("bad value '" + std::string(v) + "' for " + o.name + " (a whole number from " +
-                   std::to_string(low) + " to " + std::to_string(high) + ")");
+    if (!readWholeValue(o, v, value)) usageError(badWholeValue(o, o.name, v));
     return value;
 }
 
@@ -140,7 +133,7 @@ Options parseOptions(int argc, char** argv) {
         const char* path = value.data();
         switch (spec->id) {
         case Opt::fullscreen: opt.host.fullscreen = true; break;
-        case Opt::scale: opt.host.scale = wholeValue(*spec, value, 1, 16); break;
+        case Opt::scale: opt.host.scale = wholeValue(*spec, value); break;
         case Opt::aspect:
             if (value == "4:3") opt.host.aspectSquare = false;
             else if (value == "square") opt.host.aspectSquare = true;
@@ -151,10 +144,10 @@ Options parseOptions(int argc, char** argv) {
             else if (value == "off") opt.host.vsync = false;
             else usageError("bad value '" + std::string(value) + "' for --vsync (on or off)");
             break;
-        case Opt::speed: opt.host.speedPercent = wholeValue(*spec, value, 10, 1000); break;
-        case Opt::volume: opt.host.volume = wholeValue(*spec, value, 0, 100); break;
+        case Opt::speed: opt.host.speedPercent = wholeValue(*spec, value); break;
+        case Opt::volume: opt.host.volume = wholeValue(*spec, value); break;
         case Opt::noFocusPause: opt.host.focusPause = false; break;
-        case Opt::frameMs: opt.frameMs = wholeValue(*spec, value, 1, 1000); break;
+        case Opt::frameMs: opt.frameMs = wholeValue(*spec, value); break;
         case Opt::headless: opt.headless = true; break;
         case Opt::mono: opt.mono = true; break;
         case Opt::stopAt:

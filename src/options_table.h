@@ -3,6 +3,9 @@
 // README's tables all come from these tables, so they cannot drift apart.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 namespace zeb {
 
 inline constexpr const char* programVersion = "1.0.0";
@@ -30,6 +33,10 @@ struct OptionSpec {
     const char* name;
     const char* argument;  // nullptr: the option takes none
     const char* help;
+    // The limits of a whole-number value (both 0 for an option with another
+    // kind of value, or none); the page in a browser takes the same.
+    int low = 0;
+    int high = 0;
 };
 
 inline constexpr OptionSpec optionTable[] = {
@@ -37,7 +44,7 @@ inline constexpr OptionSpec optionTable[] = {
      "start in fullscreen (F11 and Alt+Enter toggle it at any time)"},
     {Opt::scale, "--scale", "N",
      "window of N x 320 by N x 240 pixels (4:3) or N x 320 by N x 200 (--aspect square); "
-     "default: the largest N that fits the desktop, at most 4"},
+     "default: the largest N that fits the desktop, at most 4", 1, 16},
     {Opt::aspect, "--aspect", "4:3|square",
      "show the 320x200 picture stretched to 4:3 as a PC monitor of its era did (default), "
      "or with square pixels"},
@@ -47,13 +54,15 @@ inline constexpr OptionSpec optionTable[] = {
      "the picture tears. off (default): the window's own pixels, at most one picture a "
      "refresh. The game keeps its own pace either way"},
     {Opt::speed, "--speed", "PERCENT",
-     "real-time pace of the game clock; 100 (default) = one count per millisecond; 10 to 1000"},
-    {Opt::volume, "--volume", "PERCENT", "loudness of the speaker, 0 to 100 (default 100)"},
+     "real-time pace of the game clock; 100 (default) = one count per millisecond; 10 to 1000",
+     10, 1000},
+    {Opt::volume, "--volume", "PERCENT", "loudness of the speaker, 0 to 100 (default 100)", 0,
+     100},
     {Opt::noFocusPause, "--no-focus-pause", nullptr,
      "play on when the window loses the focus; by default the game pauses then, as with "
      "Ctrl+NumLock, until the next key (a replay with --script never pauses for it)"},
     {Opt::frameMs, "--frame-ms", "N",
-     "the frame period in counts (whole number, 1 to 1000); default 35"},
+     "the frame period in counts (whole number, 1 to 1000); default 35", 1, 1000},
     {Opt::headless, "--headless", nullptr,
      "no window, no audio device: the game clock is virtual and jumps over every wait; "
      "the virtual display counts as a colour graphics display"},
@@ -74,6 +83,35 @@ inline constexpr OptionSpec optionTable[] = {
     {Opt::help, "--help", nullptr, "print this help and exit"},
     {Opt::version, "--version", nullptr, "print the version and exit"},
 };
+
+// The entry of the table for an option.
+constexpr const OptionSpec& optionSpec(Opt id) {
+    for (const OptionSpec& o : optionTable)
+        if (o.id == id) return o;
+    return optionTable[0];
+}
+
+// A whole-number value within the option's limits; false when the text is
+// not one.
+inline bool readWholeValue(const OptionSpec& o, std::string_view text, int& value) {
+    value = 0;
+    if (text.empty() || text.size() > 7) return false;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    return value >= o.low && value <= o.high;
+}
+
+// The one line naming a bad whole-number value: "bad value '5000' for
+// --speed (a whole number from 10 to 1000)"; `shownName` is the option as the
+// player wrote it ("--speed" on the command line, "speed" in a page address).
+inline std::string badWholeValue(const OptionSpec& o, std::string_view shownName,
+                                 std::string_view text) {
+    return "bad value '" + std::string(text) + "' for " + std::string(shownName) +
+           " (a whole number from " + std::to_string(o.low) + " to " + std::to_string(o.high) +
+           ")";
+}
 
 // The player's keys, by where they act.
 struct KeySpec {
