@@ -1,0 +1,445 @@
+// The browser host. The game keeps its one thread, the page's: a wait whose
+// deadline lies ahead gives the page back to the browser (the whole call
+// stack is put aside and brought back, Emscripten's ASYNCIFY) until the
+// real time the deadline stands for, or until a key comes. So the game clock
+// is paced exactly as in the SDL host: by sleeping to a deadline, the
+// picture and the sound following the clock, never the other way.
+//
+// The page's JavaScript (src/web/) does what only a page can: the canvas,
+// the Web Audio graph, fetching files and the page's controls.
+#include "machine/host_web.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "machine/device_input.h"
+#include "machine/machine.h"
+#include "machine/picture.h"
+#include "machine/script_names.h"
+#include "machine/speaker_wave.h"
+
+// The page's side (src/web/library_zeb.js).
+extern "C" {
+// Gives the page back to the browser until performance.now() reaches
+// untilMs or zeb_wake is called, whichever comes first.
+void zeb_wait_until(double untilMs);
+// Ends a zeb_wait_until early, once the event being handled is over.
+void zeb_wake();
+// Copies the rectangle x, y, w, h of an RGBA picture of width x height to the
+// page's canvas.
+void zeb_show_picture(const std::uint8_t* rgba, int width, int height, int x, int y, int w,
+                      int h);
+// A note was handed to the speaker: the page's audio wakes if it rests.
+void zeb_speaker_wanted();
+}
+
+namespace zeb {
+
+namespace {
+
+constexpr std::int64_t nsPerMs = 1000000;
+// A wait this short is not slept: the game may run this far ahead of real
+// time, so the menu's 1-count idle yields are slept in batches, not one by one.
+constexpr std::int64_t runAheadNs = 4 * nsPerMs;
+// Behind real time by more than this (the page was in the background, the
+// machine stalled): start the mapping afresh instead of racing to catch up.
+constexpr std::int64_t stallNs = 250 * nsPerMs;
+// Longest single sleep, so a paused page still looks at the gamepad.
+constexpr std::int64_t longestSleepNs = 100 * nsPerMs;
+// The gamepad is read at least this often while the game runs.
+constexpr std::int64_t pumpIntervalNs = 4 * nsPerMs;
+// Headless, the clock jumps; the page is still given back this often, so
+// that it stays alive during a long replay.
+constexpr std::int64_t headlessYieldNs = 50 * nsPerMs;
+// The most samples the page's audio asks for at once.
+constexpr int speakerBufferSamples = 8192;
+
+struct WebHost {
+    WebHostOptions options;
+    Machine* machine = nullptr;
+    // The clock <-> real time mapping: clockBaseUs happened at realBaseNs.
+    std::int64_t clockBaseUs = 0;
+    std::int64_t realBaseNs = 0;
+    std::int64_t lastPumpNs = 0;
+    std::int64_t lastYieldNs = 0;
+
+    // Ctrl+NumLock or Pause, or the page hidden: held until the next key.
+    bool pauseWanted = false;
+    bool paused = false;
+    bool pauseEnded = false;
+
+    // The first pad of the page, and whether one was there at the last look.
+    bool padSeen = false;
+
+    SpeakerWave* speaker = nullptr;  // once the page has sound (after the first key)
+    std::array<float, speakerBufferSamples> speakerBuffer{};
+
+    // What the canvas shows.
+    Picture picture;
+    std::array<std::uint8_t, textPageWidth * textPageHeight * 4> rgba{};
+    std::array<std::uint8_t, textPageWidth * textPageHeight * 4> shownRgba{};
+    int shownWidth = 0;
+    int shownHeight = 0;
+    std::uint32_t shownVersion = 0;
+    bool shownCursor = false;
+    bool shownAny = false;
+};
+
+WebHost host;
+
+std::int64_t nowNs() { return static_cast<std::int64_t>(emscripten_get_now() * 1e6); }
+
+// The real time at which the clock reaches clockUs, at the page's speed.
+std::int64_t realFor(const WebHost& h, std::int64_t clockUs) {
+    const std::int64_t deltaUs = clockUs - h.clockBaseUs;
+    return h.realBaseNs + deltaUs * 1000 * 100 / h.options.speedPercent;
+}
+
+void rebase(WebHost& h, std::int64_t clockUs, std::int64_t realNs) {
+    h.clockBaseUs = clockUs;
+    h.realBaseNs = realNs;
+}
+
+void sleepUntil(std::int64_t wakeNs) { zeb_wait_until(static_cast<double>(wakeNs) / 1e6); }
+
+// ---- the picture ----
+
+void present(WebHost& h, const Surface& s, bool always) {
+    const bool cursor = cursorLit(s, nowNs());
+    if (!always && h.shownAny && s.version == h.shownVersion && cursor == h.shownCursor) return;
+    renderPicture(s, true, h.picture);
+    const Picture& p = h.picture;
+    const int width = p.width;
+    const int height = p.height;
+    std::array<std::uint32_t, 4> colours{};
+    for (int i = 0; i < 4; ++i) {
+        const std::uint32_t c = p.colours[static_cast<std::size_t>(i)];
+        // RGBA bytes in memory order, opaque.
+        colours[static_cast<std::size_t>(i)] =
+            ((c >> 16) & 0xFF) | (c & 0xFF00) | ((c & 0xFF) << 16) | 0xFF000000u;
+    }
+    auto* out = reinterpret_cast<std::uint32_t*>(h.rgba.data());
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* in = p.row(y);
+        std::uint32_t* line = out + y * width;
+        for (int x = 0; x < width; ++x) line[x] = colours[in[x] & 3];
+    }
+    // Only the rows and columns that changed go to the canvas.
+    int top = 0;
+    int bottom = height - 1;
+    int left = 0;
+    int right = width - 1;
+    const bool sameSize = h.shownAny && width == h.shownWidth && height == h.shownHeight;
+    if (sameSize && !always) {
+        const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+        const std::uint8_t* now = h.rgba.data();
+        const std::uint8_t* was = h.shownRgba.data();
+        while (top < height && std::memcmp(now + top * rowBytes, was + top * rowBytes, rowBytes) == 0)
+            ++top;
+        while (bottom > top &&
+               std::memcmp(now + bottom * rowBytes, was + bottom * rowBytes, rowBytes) == 0)
+            --bottom;
+        if (top < height) {
+            left = width;
+            right = -1;
+            const auto* a = reinterpret_cast<const std::uint32_t*>(now);
+            const auto* b = reinterpret_cast<const std::uint32_t*>(was);
+            for (int y = top; y <= bottom; ++y) {
+                for (int x = 0; x < left; ++x) {
+                    if (a[y * width + x] != b[y * width + x]) {
+                        left = x;
+                        break;
+                    }
+                }
+                for (int x = width - 1; x > right; --x) {
+                    if (a[y * width + x] != b[y * width + x]) {
+                        right = x;
+                        break;
+                    }
+                }
+            }
+        }
+    }
+    h.shownVersion = s.version;
+    h.shownCursor = cursor;
+    h.shownAny = true;
+    h.shownWidth = width;
+    h.shownHeight = height;
+    if (top >= height || right < left) return;  // the same pixels as before
+    std::memcpy(h.shownRgba.data(), h.rgba.data(), static_cast<std::size_t>(width * height) * 4);
+    zeb_show_picture(h.rgba.data(), width, height, left, top, right - left + 1, bottom - top + 1);
+}
+
+// ---- the player's devices ----
+
+// The keys without a character, by the page's names for them and the names
+// scripts give them (which carry the PC's scan codes). The keypad with
+// NumLock off gives the same names in a browser.
+struct NamedKey {
+    const char* page;
+    const char* pc;
+};
+constexpr NamedKey namedKeys[] = {
+    {"ArrowUp", "Up"},     {"ArrowDown", "Down"}, {"ArrowLeft", "Left"}, {"ArrowRight", "Right"},
+    {"Home", "Home"},      {"End", "End"},        {"PageUp", "PgUp"},    {"PageDown", "PgDn"},
+    {"Insert", "Ins"},     {"Delete", "Del"},     {"Enter", "Enter"},    {"Backspace", "Backspace"},
+    {"Escape", "Esc"},     {"F1", "F1"},          {"F2", "F2"},          {"F3", "F3"},
+    {"F4", "F4"},          {"F5", "F5"},          {"F6", "F6"},          {"F7", "F7"},
+    {"F8", "F8"},          {"F9", "F9"},          {"F10", "F10"},
+};
+
+bool isModifier(std::string_view key) {
+    return key == "Shift" || key == "Control" || key == "Alt" || key == "AltGraph" ||
+           key == "Meta" || key == "OS" || key == "CapsLock" || key == "NumLock" ||
+           key == "ScrollLock" || key == "Fn";
+}
+
+// One character (one code point of UTF-8): a typed character, not a name.
+bool isCharacter(std::string_view key) {
+    if (key.empty()) return false;
+    const auto lead = static_cast<unsigned char>(key[0]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    return key.size() == length;
+}
+
+void pushNamed(Input* in, const char* name) {
+    char bytes[2];
+    int length = 0;
+    if (in != nullptr && keyFromName(name, bytes, length)) pushKey(*in, bytes, length);
+}
+
+void pushCode(Input* in, int code) {
+    const char c = static_cast<char>(code);
+    if (in != nullptr) pushKey(*in, &c, 1);
+}
+
+// A key as the PC gives it to the game, pushed to `in` unless that is
+// nullptr; false for a key the game never reads, which is left to the browser.
+bool pressKey(Input* in, const EmscriptenKeyboardEvent& e) {
+    const std::string_view key = e.key;
+    const bool ctrl = e.ctrlKey != 0;
+    const bool alt = e.altKey != 0;
+    if (key == "Tab") {
+        // Shift+Tab is the back-tab key of the PC, NUL and 15.
+        pushNamed(in, e.shiftKey != 0 ? "ext:15" : "Tab");
+        return true;
+    }
+    for (const NamedKey& k : namedKeys) {
+        if (key == k.page) {
+            pushNamed(in, k.pc);
+            return true;
+        }
+    }
+    // Ctrl with a letter types its control code, as on the PC; the browser's
+    // own keys (Ctrl+R, Ctrl+W, ...) still work.
+    if (ctrl && !alt) {
+        if (key.size() == 1 && key[0] >= 'a' && key[0] <= 'z') pushCode(in, key[0] - 'a' + 1);
+        if (key.size() == 1 && key[0] >= 'A' && key[0] <= 'Z') pushCode(in, key[0] - 'A' + 1);
+        return false;
+    }
+    if (e.metaKey != 0 || !isCharacter(key)) return false;
+    // The character the keyboard's layout gives (AltGr included).
+    if (in != nullptr) typeText(*in, e.key);
+    return true;
+}
+
+bool isPauseKey(const EmscriptenKeyboardEvent& e) {
+    const std::string_view key = e.key;
+    return key == "Pause" || (key == "NumLock" && e.ctrlKey != 0);
+}
+
+EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* e, void*) {
+    WebHost& h = host;
+    Machine& m = *h.machine;
+    const std::string_view key = e->key;
+    // F11 and Alt+Enter (fullscreen) are the page's own.
+    if (key == "F11" || (key == "Enter" && e->altKey != 0)) return EM_FALSE;
+    if (h.paused) {
+        // The key that ends a pause is not delivered.
+        if (e->repeat == 0 && !isModifier(key)) {
+            h.pauseEnded = true;
+            zeb_wake();
+        }
+        return isModifier(key) ? EM_FALSE : EM_TRUE;
+    }
+    if (isPauseKey(*e)) {
+        if (e->repeat == 0) {
+            h.pauseWanted = true;
+            zeb_wake();
+        }
+        return EM_TRUE;
+    }
+    // Under a script all keys come from the script; the page still keeps
+    // the game's keys from scrolling it.
+    const bool taken = pressKey(m.input.scripted ? nullptr : &m.input, *e);
+    if (taken && !m.input.scripted) zeb_wake();
+    return taken ? EM_TRUE : EM_FALSE;
+}
+
+EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+    WebHost& h = host;
+    // A replay is watched, not played: it goes on in a hidden page.
+    if (e->hidden != 0 && !h.machine->input.scripted && !h.paused) {
+        h.pauseWanted = true;
+        zeb_wake();
+    }
+    return EM_FALSE;
+}
+
+// The first pad of the page as the PC's stick: left stick or D-pad, first
+// button. A pad that is gone keeps its last position, as an axis that cannot
+// be measured does; its button is let go.
+void samplePad(WebHost& h, Machine& m) {
+    if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return;
+    const int count = emscripten_get_num_gamepads();
+    for (int i = 0; i < count; ++i) {
+        EmscriptenGamepadEvent pad;
+        if (emscripten_get_gamepad_status(i, &pad) != EMSCRIPTEN_RESULT_SUCCESS) continue;
+        if (pad.connected == 0) continue;
+        double x = pad.numAxes > 0 ? pad.axis[0] : 0.0;
+        double y = pad.numAxes > 1 ? pad.axis[1] : 0.0;
+        // The standard layout's D-pad (buttons 12-15) pushes the stick all the way.
+        if (pad.numButtons > 15) {
+            if (pad.digitalButton[14] != 0) x = -1.0;
+            if (pad.digitalButton[15] != 0) x = 1.0;
+            if (pad.digitalButton[12] != 0) y = -1.0;
+            if (pad.digitalButton[13] != 0) y = 1.0;
+        }
+        m.input.liveX = stickReading(x);
+        m.input.liveY = stickReading(y);
+        m.input.liveButton = pad.numButtons > 0 && pad.digitalButton[0] != 0;
+        h.padSeen = true;
+        return;
+    }
+    if (h.padSeen) m.input.liveButton = false;
+    h.padSeen = false;
+}
+
+// Ctrl+NumLock, Pause or the page hidden: the whole program stops here, the
+// clock with it, until the next key press, which the game never sees.
+void holdForPause(WebHost& h, Machine& m) {
+    h.pauseWanted = false;
+    h.paused = true;
+    h.pauseEnded = false;
+    const std::int64_t startNs = nowNs();
+    if (h.speaker != nullptr) waveHold(h.speaker, startNs);
+    while (!h.pauseEnded) sleepUntil(nowNs() + longestSleepNs);
+    h.paused = false;
+    const std::int64_t pausedNs = nowNs() - startNs;
+    h.realBaseNs += pausedNs;
+    if (h.speaker != nullptr) waveResume(h.speaker, pausedNs);
+    present(h, m.screen, false);
+}
+
+void pump(WebHost& h, Machine& m) {
+    h.lastPumpNs = nowNs();
+    samplePad(h, m);
+    if (h.pauseWanted) holdForPause(h, m);
+}
+
+// ---- the backend ----
+
+bool webHasColour(Machine& m) { return !m.mono; }
+
+void webAdvance(Machine& m, std::int64_t toUs) {
+    WebHost& h = host;
+    std::int64_t now = nowNs();
+    if (h.options.headless) {
+        if (now - h.lastYieldNs >= headlessYieldNs) {
+            h.lastYieldNs = now;
+            sleepUntil(now);
+        }
+        return;
+    }
+    if (now - h.lastPumpNs >= pumpIntervalNs || h.pauseWanted) {
+        pump(h, m);
+        now = nowNs();
+    }
+    if (now - realFor(h, toUs) > stallNs) rebase(h, toUs, now);
+    if (realFor(h, toUs) - now <= runAheadNs) return;
+    present(h, m.screen, false);
+    for (;;) {
+        now = nowNs();
+        const std::int64_t target = realFor(h, toUs);
+        if (now >= target) break;
+        std::int64_t wake = target;
+        if (now + longestSleepNs < wake) wake = now + longestSleepNs;
+        sleepUntil(wake);
+        pump(h, m);  // may pause, shifting the mapping
+        present(h, m.screen, false);
+    }
+}
+
+void webNote(Machine& m, int frequency, std::int64_t startUs, std::int64_t endUs) {
+    WebHost& h = host;
+    (void)m;
+    if (h.speaker == nullptr) return;
+    waveNote(h.speaker, frequency, realFor(h, startUs), realFor(h, endUs));
+    zeb_speaker_wanted();
+}
+
+void webSilence(Machine& m, std::int64_t atUs) {
+    WebHost& h = host;
+    (void)m;
+    if (h.speaker == nullptr) return;
+    waveSilence(h.speaker, realFor(h, atUs));
+}
+
+const Backend webBackend = {"web", webHasColour, webAdvance, webNote, webSilence};
+
+}  // namespace
+
+void openWebHost(Machine& m, const WebHostOptions& options) {
+    WebHost& h = host;
+    h.options = options;
+    if (h.options.speedPercent < 1) h.options.speedPercent = 100;
+    h.machine = &m;
+    m.backend = &webBackend;
+    m.host = &h;
+    m.noDisplay = false;
+    const std::int64_t now = nowNs();
+    rebase(h, m.clockUs, now);
+    h.lastPumpNs = now - pumpIntervalNs;
+    h.lastYieldNs = now;
+    if (options.headless) return;
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onKeyDown);
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
+}
+
+void webShowPicture(Machine& m) { present(host, m.screen, true); }
+
+}  // namespace zeb
+
+// The page's audio, once it has been allowed to start (on the first key).
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void zeb_speaker_open(int sampleRate, double latencyMs) {
+    using namespace zeb;
+    if (host.speaker != nullptr || host.options.headless) return;
+    host.speaker = openSpeakerWave(sampleRate, host.options.volume,
+                                   static_cast<std::int64_t>(latencyMs * 1e6));
+}
+
+// The next `count` samples, asked for at performance.now() nowMs; the
+// samples lie in the returned buffer.
+EMSCRIPTEN_KEEPALIVE float* zeb_speaker_render(int count, double nowMs) {
+    using namespace zeb;
+    if (host.speaker == nullptr) return nullptr;
+    if (count > speakerBufferSamples) count = speakerBufferSamples;
+    waveRender(host.speaker, host.speakerBuffer.data(), count,
+               static_cast<std::int64_t>(nowMs * 1e6));
+    return host.speakerBuffer.data();
+}
+
+// Nothing sounds and nothing waits to: the page's audio may rest.
+EMSCRIPTEN_KEEPALIVE int zeb_speaker_quiet() {
+    using namespace zeb;
+    return host.speaker == nullptr || waveQuiet(host.speaker) ? 1 : 0;
+}
+
+}  // extern "C"

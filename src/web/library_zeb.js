@@ -1,0 +1,90 @@
+// The page's side of the browser host (src/machine/host_web.cpp) and of the
+// page's program (src/web/web_main.cpp): the few things only JavaScript can
+// do. Everything about the page itself (canvas, sound, controls) is done by
+// the page object of page.js, handed in as Module.zebPage.
+mergeInto(LibraryManager.library, {
+  // A wait of the game: the page is given back to the browser until the
+  // deadline or until zeb_wake. A stopped run never wakes again.
+  zeb_wait_until: function(untilMs) {
+    return Asyncify.handleSleep(function(wakeUp) {
+      if (Module.zebPage.stopped) return;
+      var done = false;
+      var timer = 0;
+      function finish() {
+        if (done || Module.zebPage.stopped) return;
+        done = true;
+        clearTimeout(timer);
+        Module.zebWakeUp = null;
+        try {
+          wakeUp();
+        } catch (e) {
+          // The run ended inside (exit): its end has been handed to the page.
+          if (!(e instanceof ExitStatus)) throw e;
+        }
+      }
+      Module.zebWakeUp = finish;
+      timer = setTimeout(finish, Math.max(0, untilMs - performance.now()));
+    });
+  },
+
+  // Called from inside an event's handler: the game resumes once the handler
+  // is over, never inside it.
+  zeb_wake: function() {
+    var wake = Module.zebWakeUp;
+    if (wake) Promise.resolve().then(wake);
+  },
+
+  zeb_show_picture: function(rgba, width, height, x, y, w, h) {
+    Module.zebPage.showPicture(HEAPU8, rgba, width, height, x, y, w, h);
+  },
+
+  zeb_speaker_wanted: function() {
+    Module.zebPage.speakerWanted(Module);
+  },
+
+  zeb_page_problem: function(line) {
+    Module.zebPage.problem(UTF8ToString(line));
+  },
+
+  zeb_page_setup__deps: ['$IDBFS'],
+  zeb_page_setup: function(aspectSquare, headless) {
+    Module.zebPage.setup(Module, aspectSquare != 0, headless != 0);
+  },
+
+  // The script of the run: the file the player picked, or the one the
+  // address names, fetched from this site.
+  zeb_load_script: function(path, into, problem, capacity) {
+    return Asyncify.handleAsync(function() {
+      var name = UTF8ToString(path);
+      var file = UTF8ToString(into);
+      return Module.zebPage.loadScript(name).then(function(text) {
+        FS.writeFile(file, text);
+        return 0;
+      }, function(why) {
+        stringToUTF8('zeb: cannot read script \'' + name + '\': ' + why, problem, capacity);
+        return 1;
+      });
+    });
+  },
+
+  zeb_run_ended: function(status, stopped, state, stateLength, screen, screenLength, sound,
+                          soundLength, record, recordLength) {
+    function bytes(p, n) { return HEAPU8.slice(p, p + n); }
+    // One character per byte, as the files hold them.
+    function text(p, n) {
+      var out = '';
+      for (var i = 0; i < n; i += 8192) {
+        out += String.fromCharCode.apply(null, HEAPU8.subarray(p + i, p + Math.min(n, i + 8192)));
+      }
+      return out;
+    }
+    Module.zebPage.runEnded({
+      status: status,
+      stopped: stopped != 0,
+      state: text(state, stateLength),
+      screen: bytes(screen, screenLength),
+      sound: text(sound, soundLength),
+      record: text(record, recordLength),
+    });
+  },
+});

@@ -1,0 +1,70 @@
+// What runs inside each instance of the game's module, beside the page's
+// object (page.js): the files, the speaker's samples and the end of a run.
+//
+// The page's files: HS.DAT lives in a folder kept in the browser's own
+// storage (IndexedDB), read in before the game starts; the run's own files
+// (its script, dumps, logs and recording) only in the page's memory.
+//
+// The game replaces HS.DAT by writing HS.DAT.new and renaming it over the
+// old one. Every rename into the kept folder is put to the storage at once,
+// the whole folder in one IndexedDB transaction: a tab closed during a save
+// leaves the old table or the new one there, never a part of one.
+Module['preRun'] = Module['preRun'] || [];
+Module['preRun'].push(function() {
+  var kept = '/data';
+  FS.mkdir(kept);
+  FS.mount(IDBFS, {}, kept);
+  FS.mkdir('/run');
+  FS.chdir(kept);
+
+  var saving = false;
+  var again = false;
+  function save() {
+    if (saving) {
+      again = true;
+      return;
+    }
+    saving = true;
+    FS.syncfs(false, function(error) {
+      saving = false;
+      if (error) console.error('zeb: the high scores could not be kept:', error);
+      if (again) {
+        again = false;
+        save();
+      }
+    });
+  }
+  var rename = FS.rename;
+  FS.rename = function(from, to) {
+    rename(from, to);
+    if (PATH.normalize(to).indexOf(kept + '/') === 0) save();
+  };
+
+  addRunDependency('zeb-storage');
+  FS.syncfs(true, function(error) {
+    if (error) console.error('zeb: the high scores could not be read:', error);
+    removeRunDependency('zeb-storage');
+  });
+});
+
+// The speaker's samples for the page's audio: `out` filled with the next
+// samples as of performance.now() nowMs; false while the speaker is not open.
+Module['zebSpeakerOpen'] = function(sampleRate, latencyMs) {
+  _zeb_speaker_open(sampleRate, latencyMs);
+};
+Module['zebSpeakerRender'] = function(out, nowMs) {
+  var p = _zeb_speaker_render(out.length, nowMs);
+  if (!p) return false;
+  out.set(HEAPF32.subarray(p >> 2, (p >> 2) + out.length));
+  return true;
+};
+// Nothing sounds and nothing is waiting to.
+Module['zebSpeakerQuiet'] = function() {
+  return _zeb_speaker_quiet() != 0;
+};
+
+// Another run takes the page: this one hears no more keys and never wakes.
+Module['zebStop'] = function() {
+  Module['zebPage'].stopped = true;
+  if (typeof JSEvents != 'undefined') JSEvents.removeAllEventListeners();
+};

@@ -1,0 +1,261 @@
+// The page around the game: the canvas, the sound, the controls under the
+// picture, and the start and end of a run. Every run is one instance of the
+// game's module (createZeb); a recording picked from a file, or "play again",
+// starts a fresh one in place of the last.
+(function() {
+  'use strict';
+
+  var stage = document.getElementById('stage');
+  var canvas = document.getElementById('screen');
+  var message = document.getElementById('message');
+  var ending = document.getElementById('end');
+  var recordSwitch = document.getElementById('record');
+  var picker = document.getElementById('pick');
+  var fullscreenButton = document.getElementById('fullscreen');
+  var againButton = document.getElementById('again');
+  var download = document.getElementById('download');
+  var context = canvas.getContext('2d', {alpha: false});
+
+  // The game's picture at its own size (320x200, or 640x400 for the text
+  // page); the canvas shows it blown up by whole multiples, and the page
+  // stretches that to 4:3 (or square pixels), smoothly: every game pixel
+  // sharp and the same size, edges mixed by at most one screen pixel.
+  var picture = document.createElement('canvas');
+  var pictureContext = picture.getContext('2d', {alpha: false});
+  var blowX = 1;
+  var blowY = 1;
+  var aspectSquare = false;
+  var current = null;  // the page object of the run that has the page
+
+  var params = new URLSearchParams(location.search);
+
+  function layout() {
+    if (picture.width === 0 || canvas.hidden) return;
+    var aspect = aspectSquare ? picture.width / picture.height : 4 / 3;
+    var width = stage.clientWidth;
+    var height = width / aspect;
+    if (height > stage.clientHeight) {
+      height = stage.clientHeight;
+      width = height * aspect;
+    }
+    var ratio = window.devicePixelRatio || 1;
+    var deviceWidth = Math.max(1, Math.floor(width * ratio));
+    var deviceHeight = Math.max(1, Math.floor(height * ratio));
+    blowX = Math.max(1, Math.floor(deviceWidth / picture.width));
+    blowY = Math.max(1, Math.floor(deviceHeight / picture.height));
+    if (canvas.width !== picture.width * blowX) canvas.width = picture.width * blowX;
+    if (canvas.height !== picture.height * blowY) canvas.height = picture.height * blowY;
+    canvas.style.width = deviceWidth / ratio + 'px';
+    canvas.style.height = deviceHeight / ratio + 'px';
+    context.imageSmoothingEnabled = false;
+    context.drawImage(picture, 0, 0, picture.width, picture.height, 0, 0, canvas.width,
+                      canvas.height);
+  }
+  window.addEventListener('resize', layout);
+  document.addEventListener('fullscreenchange', layout);
+
+  function toggleFullscreen() {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else if (document.documentElement.requestFullscreen) document.documentElement.requestFullscreen();
+  }
+  fullscreenButton.addEventListener('click', function() {
+    fullscreenButton.blur();
+    toggleFullscreen();
+  });
+
+  // ---- sound: Web Audio, started by the first key (browsers refuse sound
+  // before the player does something), resting while the speaker is silent.
+  var speaker = {context: null, node: null, module: null, resting: false};
+  window.zebAudio = {started: false, callbacks: 0, loud: 0};
+
+  function startSound() {
+    var run = current;
+    if (speaker.context !== null || run === null || run.module === null || run.headless) return;
+    var AudioContext = window.AudioContext || window.webkitAudioContext;
+    if (!AudioContext) return;
+    var audio = new AudioContext();
+    // 1024 samples a callback; the notes are placed two buffers and 10 ms
+    // behind real time, so one handed over now still starts on its time.
+    var node = audio.createScriptProcessor(1024, 0, 1);
+    var module = run.module;
+    module.zebSpeakerOpen(audio.sampleRate, 2 * 1024 / audio.sampleRate * 1000 + 10);
+    var quietCallbacks = 0;
+    node.onaudioprocess = function(event) {
+      var out = event.outputBuffer.getChannelData(0);
+      window.zebAudio.callbacks++;
+      if (speaker.module !== module || !module.zebSpeakerRender(out, performance.now())) {
+        out.fill(0);
+        return;
+      }
+      for (var i = 0; i < out.length; i++) {
+        if (out[i] > 0.001 || out[i] < -0.001) {
+          window.zebAudio.loud++;
+          break;
+        }
+      }
+      // A silent speaker lets the audio rest: a waiting page costs nothing.
+      quietCallbacks = module.zebSpeakerQuiet() ? quietCallbacks + 1 : 0;
+      if (quietCallbacks > 8 && !speaker.resting) {
+        speaker.resting = true;
+        audio.suspend();
+      }
+    };
+    node.connect(audio.destination);
+    speaker.context = audio;
+    speaker.node = node;
+    speaker.module = module;
+    window.zebAudio.started = true;
+  }
+
+  function stopSound() {
+    if (speaker.context === null) return;
+    speaker.node.disconnect();
+    speaker.context.close();
+    speaker.context = null;
+    speaker.node = null;
+    speaker.module = null;
+    speaker.resting = false;
+  }
+
+  // The first key (or click) of the page starts the sound; F11 and
+  // Alt+Enter toggle fullscreen as on the desktop.
+  window.addEventListener('keydown', function(event) {
+    startSound();
+    if (event.key === 'F11' || (event.key === 'Enter' && event.altKey)) {
+      event.preventDefault();
+      if (!event.repeat) toggleFullscreen();
+    }
+  }, true);
+  window.addEventListener('pointerdown', startSound, true);
+
+  // ---- runs ----
+
+  function base64(bytes) {
+    var text = '';
+    for (var i = 0; i < bytes.length; i += 8192) {
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
+    }
+    return btoa(text);
+  }
+
+  function offerRecording(text) {
+    if (download.href) URL.revokeObjectURL(download.href);
+    var stamp = new Date().toISOString().slice(0, 19).replace(/[-:]/g, '').replace('T', '-');
+    download.href = URL.createObjectURL(new Blob([text], {type: 'text/plain'}));
+    download.download = 'zeb-' + stamp + '.zs';
+    download.hidden = false;
+  }
+
+  // The page's object for one run: what the game's module calls
+  // (library_zeb.js), and the run's own state.
+  function newRun(picked) {
+    return {
+      stopped: false,
+      module: null,
+      headless: false,
+
+      setup: function(module, square, headless) {
+        this.module = module;
+        this.headless = headless;
+        aspectSquare = square;
+      },
+
+      // A changed rectangle of the game's RGBA picture.
+      showPicture: function(heap, rgba, width, height, x, y, w, h) {
+        if (this.stopped) return;
+        // For the figures: when the page first showed the game.
+        if (window.zebFirstPicture === undefined) window.zebFirstPicture = performance.now();
+        var fresh = picture.width !== width || picture.height !== height;
+        if (fresh) {
+          picture.width = width;
+          picture.height = height;
+        }
+        var pixels = new ImageData(new Uint8ClampedArray(heap.buffer, rgba, width * height * 4),
+                                   width, height);
+        pictureContext.putImageData(pixels, 0, 0, x, y, w, h);
+        if (fresh) {
+          layout();
+          return;
+        }
+        context.imageSmoothingEnabled = false;
+        context.drawImage(picture, x, y, w, h, x * blowX, y * blowY, w * blowX, h * blowY);
+      },
+
+      speakerWanted: function(module) {
+        if (speaker.module === module && speaker.resting) {
+          speaker.resting = false;
+          speaker.context.resume();
+        }
+      },
+
+      problem: function(line) {
+        canvas.hidden = true;
+        message.textContent = line;
+        message.hidden = false;
+      },
+
+      // The text of the run's script: the picked file, or the address's
+      // script fetched from this site, relative to the page.
+      loadScript: function(name) {
+        if (picked) return Promise.resolve(picked.text);
+        return fetch(name, {cache: 'no-cache'}).then(function(response) {
+          if (!response.ok) throw response.status + ' ' + response.statusText;
+          return response.text();
+        }, function(error) {
+          throw String(error.message || error);
+        });
+      },
+
+      runEnded: function(result) {
+        window.zebResult = {
+          status: result.status,
+          state: result.state,
+          screen: base64(result.screen),
+          sound: result.sound,
+        };
+        if (recordSwitch.checked) offerRecording(result.record);
+        stopSound();
+        // Esc in the menu: the player has left the game.
+        if (!result.stopped) {
+          canvas.hidden = true;
+          ending.hidden = false;
+        }
+      },
+    };
+  }
+
+  function startRun(picked) {
+    if (current !== null && current.module !== null) current.module.zebStop();
+    stopSound();
+    ending.hidden = true;
+    message.hidden = true;
+    canvas.hidden = false;
+    delete window.zebResult;
+    // The address's options, with a picked recording in place of its script.
+    var args = [];
+    params.forEach(function(value, name) {
+      if (!(picked && name === 'script')) args.push(name + '=' + value);
+    });
+    if (picked) args.push('script=' + picked.name);
+    var run = newRun(picked);
+    current = run;
+    createZeb({arguments: args, zebPage: run});
+  }
+
+  picker.addEventListener('change', function() {
+    var file = picker.files[0];
+    picker.value = '';
+    picker.blur();
+    if (!file) return;
+    file.text().then(function(text) {
+      startRun({name: file.name, text: text});
+    });
+  });
+  recordSwitch.addEventListener('change', function() { recordSwitch.blur(); });
+  againButton.addEventListener('click', function() {
+    againButton.blur();
+    startRun(null);
+  });
+
+  startRun(null);
+})();

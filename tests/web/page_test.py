@@ -1,0 +1,382 @@
+#!/usr/bin/python3
+"""The page in a real browser: headless Chromium, driven through chromedriver
+(Debian's chromium, chromium-driver and python3-selenium), against the site
+served on 127.0.0.1 by a web server of the test's own.
+
+  page_test.py --site build-web/site --zeb build/zeb --source .
+
+Each group of tests starts its own browser with a fresh profile (so the
+browser's storage starts empty) and stops it, and the server, by process id.
+"""
+
+import argparse
+import base64
+import os
+import re
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import zlib
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import WebDriverWait
+
+ARGS = None
+SERVER = None  # (process, base address)
+PYTHON = '/usr/bin/python3'  # Debian's, which has python3-selenium
+# The longest any awaited condition may take; a replay of the whole cycle,
+# headless, takes a few seconds on a busy 2-core machine.
+PATIENCE = float(os.environ.get('ZEB_PAGE_PATIENCE', '120'))
+
+
+def read(path, mode='r'):
+    with open(path, mode) as f:
+        return f.read()
+
+
+def run_native(workdir, args):
+    """The desktop program, headless, with the three dumps; returns them
+    (state text, screen bytes, sound text) and the screenshot's pixels."""
+    out = os.path.join(workdir, 'native')
+    os.makedirs(out, exist_ok=True)
+    cmd = [ARGS.zeb, '--headless', '--dump-state', out + '/state', '--dump-screen',
+           out + '/screen', '--sound-log', out + '/sound', '--screenshot', out + '/shot.png']
+    result = subprocess.run(cmd + args, cwd=out, capture_output=True, text=True, timeout=PATIENCE)
+    if result.returncode != 0:
+        raise AssertionError('zeb %s: status %d: %s' % (args, result.returncode, result.stderr))
+    return (read(out + '/state', 'rb').decode('latin-1'), read(out + '/screen', 'rb'),
+            read(out + '/sound', 'rb').decode('latin-1'), png_rgb(out + '/shot.png'))
+
+
+def png_rgb(path):
+    """The pixels of an 8-bit RGB PNG as (width, height, bytes)."""
+    data = read(path, 'rb')
+    assert data[:8] == b'\x89PNG\r\n\x1a\n', path
+    pos, idat, width, height = 8, b'', 0, 0
+    while pos < len(data):
+        length, kind = struct.unpack('>I4s', data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b'IHDR':
+            width, height, depth, colour = struct.unpack('>IIBB', body[:10])
+            assert depth == 8 and colour == 2, 'an 8-bit RGB picture'
+        elif kind == b'IDAT':
+            idat += body
+        pos += 12 + length
+    raw = zlib.decompress(idat)
+    stride = width * 3
+    out = bytearray(stride * height)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        up = out[(y - 1) * stride:y * stride] if y > 0 else bytearray(stride)
+        for i in range(stride):
+            a = line[i - 3] if i >= 3 else 0
+            b = up[i]
+            c = up[i - 3] if i >= 3 else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 255
+            elif kind == 2:
+                line[i] = (line[i] + b) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        out[y * stride:(y + 1) * stride] = line
+    return width, height, bytes(out)
+
+
+def start_server(root):
+    """python3 -m http.server on a free port of 127.0.0.1; returns the
+    process and the address it serves."""
+    process = subprocess.Popen([PYTHON, '-u', '-m', 'http.server', '--bind', '127.0.0.1', '0',
+                                '--directory', root],
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    line = process.stdout.readline()
+    match = re.search(r'port (\d+)', line)
+    if not match:
+        process.kill()
+        raise RuntimeError('the web server did not start: %r' % line)
+    return process, 'http://127.0.0.1:%s/' % match.group(1)
+
+
+def stop_process(process):
+    if process is None or process.poll() is not None:
+        return
+    os.kill(process.pid, signal.SIGTERM)
+    try:
+        process.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        os.kill(process.pid, signal.SIGKILL)
+        process.wait()
+
+
+class Browser:
+    """Headless Chromium with a fresh profile, its window 1280x1024."""
+
+    def __init__(self):
+        self.profile = tempfile.mkdtemp(prefix='zeb-chromium-')
+        options = webdriver.ChromeOptions()
+        options.binary_location = '/usr/bin/chromium'
+        for flag in ['--headless=new', '--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage',
+                     '--disable-background-networking', '--disable-component-update',
+                     '--disable-default-apps', '--disable-extensions', '--disable-sync',
+                     '--no-first-run', '--no-default-browser-check', '--mute-audio',
+                     '--autoplay-policy=user-gesture-required',
+                     '--user-data-dir=' + self.profile]:
+            options.add_argument(flag)
+        # chromedriver and the browser it starts in a process group of their own.
+        self.service = Service('/usr/bin/chromedriver', popen_kw={'start_new_session': True})
+        self.driver = webdriver.Chrome(service=self.service, options=options)
+        self.driver.set_window_size(1280, 1024)
+
+    def quit(self):
+        try:
+            self.driver.quit()
+        finally:
+            group = self.service.process.pid
+            stop_process(self.service.process)
+            try:
+                os.killpg(group, signal.SIGKILL)  # whatever of the browser is left
+            except ProcessLookupError:
+                pass
+            shutil.rmtree(self.profile, ignore_errors=True)
+
+    def open(self, query):
+        self.driver.get(SERVER[1] + 'index.html' + query)
+
+    def js(self, script, *args):
+        return self.driver.execute_script(script, *args)
+
+    def await_js(self, script, what, *args):
+        """Waits for a script to return something true and returns it."""
+        return WebDriverWait(self.driver, PATIENCE, poll_frequency=0.05).until(
+            lambda d: d.execute_script(script, *args), 'waited for ' + what)
+
+    def result(self):
+        return self.await_js('return window.zebResult;', 'the end of the run')
+
+    def keys(self, *keys):
+        actions = ActionChains(self.driver)
+        for k in keys:
+            actions.send_keys(k)
+        actions.perform()
+
+
+def state_of(text):
+    return dict(line.split(' ', 1) for line in text.splitlines())
+
+
+# The canvas, read back: the colour at the centre of each game pixel (the
+# canvas holds the picture blown up by whole multiples), as base64 RGB.
+READ_CANVAS = '''
+const canvas = document.getElementById('screen');
+const width = arguments[0], height = arguments[1];
+const bx = canvas.width / width, by = canvas.height / height;
+if (!Number.isInteger(bx) || !Number.isInteger(by)) return 'canvas ' + canvas.width + 'x' + canvas.height;
+const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+let out = '';
+for (let y = 0; y < height; y++) {
+  const row = [];
+  for (let x = 0; x < width; x++) {
+    const i = ((y * by + (by >> 1)) * canvas.width + x * bx + (bx >> 1)) * 4;
+    row.push(pixels[i], pixels[i + 1], pixels[i + 2]);
+  }
+  out += String.fromCharCode.apply(null, row);
+}
+return btoa(out);
+'''
+
+
+class Replays(unittest.TestCase):
+    """Recordings play in the page exactly as `zeb --headless --script`
+    plays them: the same state, screen and sound texts, and the canvas shows
+    the screen dump in the desktop's colours."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.browser = Browser()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.quit()
+
+    def check_replay(self, script, query_options, native_options):
+        work = tempfile.mkdtemp(prefix='zeb-web-')
+        try:
+            self.browser.open('?script=%s&headless=1&sound-log=1%s' % (script, query_options))
+            page = self.browser.result()
+            path = os.path.join(ARGS.source, 'tests', 'golden', script)
+            if not os.path.exists(path):
+                path = os.path.join(ARGS.source, 'tests', 'web', script)
+            state, screen, sound, shot = run_native(work, ['--script', path] + native_options)
+            self.assertEqual(page['status'], 0)
+            self.assertEqual(page['state'], state)
+            self.assertEqual(base64.b64decode(page['screen']), screen)
+            self.assertEqual(page['sound'], sound)
+            self.assertTrue(sound, 'the run made sound')
+
+            # The canvas: the desktop's colours at every pixel, and through
+            # them, the logical colours of the screen dump.
+            header = b'P5\n320 200\n3\n'
+            self.assertTrue(screen.startswith(header), 'the run ends in the graphics mode')
+            logical = screen[len(header):]
+            width, height, rgb = shot
+            self.assertEqual((width, height), (320, 200))
+            canvas = self.browser.js(READ_CANVAS, width, height)
+            self.assertNotIn('canvas', canvas)
+            canvas = base64.b64decode(canvas)
+            colours = {}
+            for i, c in enumerate(logical):
+                colours.setdefault(rgb[i * 3:i * 3 + 3], c)
+            as_logical = bytes(colours.get(canvas[i * 3:i * 3 + 3], 255) for i in range(64000))
+            self.assertEqual(canvas, rgb, 'the canvas shows the desktop\'s picture')
+            self.assertEqual(as_logical, logical)
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
+
+    def test_golden_recordings(self):
+        goldens = sorted(f for f in os.listdir(os.path.join(ARGS.source, 'tests', 'golden'))
+                         if f.endswith('.zs'))
+        self.assertTrue(goldens)
+        for name in goldens:
+            with self.subTest(recording=name):
+                self.check_replay(name, '', [])
+
+    def test_options_of_the_address(self):
+        # The frame period and an earlier stop time than the recording's own.
+        self.check_replay('room1-complete.zs', '&frame-ms=30&stop-at=21000.5',
+                          ['--frame-ms', '30', '--stop-at', '21000.5'])
+
+
+class Playing(unittest.TestCase):
+    """A player at the page: keys, sound, the high scores, Esc."""
+
+    def setUp(self):
+        self.browser = Browser()
+
+    def tearDown(self):
+        self.browser.quit()
+
+    def await_instructions(self):
+        self.browser.await_js('return window.zebFirstPicture !== undefined;',
+                              'the instructions page')
+
+    def test_keys_reach_the_menu_and_esc_says_thanks(self):
+        b = self.browser
+        b.open('')
+        self.await_instructions()
+        # A key ends the instructions page and stays queued for the title,
+        # which goes on to the menu; C and S switch, Esc leaves.
+        b.keys('x')
+        b.keys('c', 's', Keys.ESCAPE)
+        state = state_of(b.result()['state'])
+        self.assertEqual(state['screen'], 'exit')
+        self.assertEqual(state['controlMode'], '1')  # the keyboard
+        self.assertEqual(state['soundOn'], '-2')     # off
+        self.assertTrue(b.js('return !document.getElementById("end").hidden;'))
+        self.assertIn('Thanks for playing', b.js('return document.body.innerText;'))
+
+    def test_a_walk_in_room_one_and_its_sound(self):
+        b = self.browser
+        b.open('?stop-at=15000')
+        self.await_instructions()
+        self.assertEqual(b.js('return window.zebAudio;'),
+                         {'started': False, 'callbacks': 0, 'loud': 0},
+                         'no sound before the first key')
+        b.keys('x')
+        b.await_js('return window.zebAudio.started;', 'the sound after the first key')
+        # Keyboard control, play at level 1, and walk right: his footsteps sound.
+        b.keys('c', 'p', '1', Keys.ARROW_RIGHT)
+        b.await_js('return window.zebAudio.loud > 0;', 'his footsteps')
+        state = state_of(b.result()['state'])
+        self.assertEqual(state['screen'], 'room')
+        self.assertEqual(state['room'], '1')
+        self.assertGreater(float(state['heroX']), 45, 'he walked right')
+
+    def test_the_high_scores_survive_a_reload(self):
+        b = self.browser
+        # Room 1 completed, then the men lost in room 2 with 2774 points:
+        # the name WEB entered into the table, which is saved.
+        b.open('?headless=1&script=high-score.zs')
+        state = state_of(b.result()['state'])
+        self.assertEqual(state['screen'], 'menu')
+        self.assertEqual(state['hiName(5)'], '"WEB"')
+        # The reloaded page reads the table back from the browser's storage.
+        b.open('?headless=1&stop-at=1')
+        state = state_of(b.result()['state'])
+        self.assertEqual(state['hiName(5)'], '"WEB"')
+        self.assertEqual(state['hiScore(5)'], '2774')
+        self.assertEqual(state['hiName(1)'], '"ZEB"')
+
+    def test_a_bad_option_of_the_address_says_so_and_nothing_starts(self):
+        b = self.browser
+        cases = [
+            ('?speed=5000', "zeb: bad value '5000' for speed (a whole number from 10 to 1000)"),
+            ('?frame-ms=0', "zeb: bad value '0' for frame-ms (a whole number from 1 to 1000)"),
+            ('?volume=loud', "zeb: bad value 'loud' for volume (a whole number from 0 to 100)"),
+            ('?aspect=16:9', "zeb: bad value '16:9' for aspect (4:3 or square)"),
+            ('?stop-at=1.2345', "zeb: bad value '1.2345' for stop-at (counts with at most three "
+                                "decimals)"),
+            ('?headless=yes', "zeb: bad value 'yes' for headless (0 or 1)"),
+            ('?script=nowhere.zs', "zeb: cannot read script 'nowhere.zs': 404 File not found"),
+            ('?script=bad.zs&headless=1', 'bad.zs:2: '),
+        ]
+        for query, line in cases:
+            with self.subTest(query=query):
+                b.open(query)
+                shown = b.await_js(
+                    'const m = document.getElementById("message");'
+                    'return !m.hidden && m.textContent;', 'the message')
+                self.assertTrue(shown.startswith(line), shown)
+                self.assertEqual(shown.count('\n'), 0, 'one line')
+                self.assertTrue(b.js('return document.getElementById("screen").hidden;'))
+                self.assertIsNone(b.js('return window.zebFirstPicture;'), 'nothing started')
+
+
+def main():
+    global ARGS, SERVER
+    # Stopped from outside (a timeout): the server and the browsers still go.
+    signal.signal(signal.SIGTERM, lambda number, frame: sys.exit(1))
+    parser = argparse.ArgumentParser()
+    parser.add_argument('--site', required=True, help='the built site (build-web/site)')
+    parser.add_argument('--zeb', required=True, help='the desktop program, for its dumps')
+    parser.add_argument('--source', required=True, help='the repository')
+    ARGS, rest = parser.parse_known_args()
+    ARGS.zeb = os.path.abspath(ARGS.zeb)
+    ARGS.source = os.path.abspath(ARGS.source)
+    for path in [ARGS.site + '/index.html', ARGS.site + '/zeb.js', ARGS.site + '/zeb.wasm']:
+        if not os.path.exists(path):
+            sys.exit('page_test: %s is missing: build the site (scripts/zeb web --build-only)' % path)
+    # The site as it is built, with the recordings beside it.
+    root = tempfile.mkdtemp(prefix='zeb-site-')
+    try:
+        for name in os.listdir(ARGS.site):
+            shutil.copy(os.path.join(ARGS.site, name), root)
+        for folder in ['golden', 'web']:
+            for name in os.listdir(os.path.join(ARGS.source, 'tests', folder)):
+                if name.endswith('.zs'):
+                    shutil.copy(os.path.join(ARGS.source, 'tests', folder, name), root)
+        with open(os.path.join(root, 'bad.zs'), 'w') as f:
+            f.write('0 key P\n10 jump\n')
+        SERVER = start_server(root)
+        try:
+            program = unittest.main(argv=[sys.argv[0]] + rest, exit=False, verbosity=2)
+        finally:
+            stop_process(SERVER[0])
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+    sys.exit(0 if program.result.wasSuccessful() else 1)
+
+
+if __name__ == '__main__':
+    main()
