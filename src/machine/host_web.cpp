@@ -112,7 +112,7 @@ void sleepUntil(std::int64_t wakeNs) { zeb_wait_until(static_cast<double>(wakeNs
 void present(WebHost& h, const Surface& s, bool always) {
     const bool cursor = cursorLit(s, nowNs());
     if (!always && h.shownAny && s.version == h.shownVersion && cursor == h.shownCursor) return;
-    renderPicture(s, true, h.picture);
+    renderPicture(s, cursor, h.picture);
     const Picture& p = h.picture;
     const int width = p.width;
     const int height = p.height;
