@@ -127,6 +127,7 @@ class Browser:
         self.profile = tempfile.mkdtemp(prefix='zeb-chromium-')
         options = webdriver.ChromeOptions()
         options.binary_location = '/usr/bin/chromium'
+        options.set_capability('goog:loggingPrefs', {'browser': 'ALL'})
         for flag in ['--headless=new', '--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage',
                      '--disable-background-networking', '--disable-component-update',
                      '--disable-default-apps', '--disable-extensions', '--disable-sync',
@@ -150,6 +151,11 @@ class Browser:
             except ProcessLookupError:
                 pass
             shutil.rmtree(self.profile, ignore_errors=True)
+
+    def script_errors(self):
+        """The page's uncaught errors since the last look."""
+        return [e['message'] for e in self.driver.get_log('browser')
+                if e['level'] == 'SEVERE' and e['source'] == 'javascript']
 
     def open(self, query):
         self.driver.get(SERVER[1] + 'index.html' + query)
@@ -210,6 +216,9 @@ class Replays(unittest.TestCase):
     def tearDownClass(cls):
         cls.browser.quit()
 
+    def tearDown(self):
+        self.assertEqual(self.browser.script_errors(), [])
+
     def check_replay(self, script, query_options, native_options):
         work = tempfile.mkdtemp(prefix='zeb-web-')
         try:
@@ -265,7 +274,10 @@ class Playing(unittest.TestCase):
         self.browser = Browser()
 
     def tearDown(self):
-        self.browser.quit()
+        try:
+            self.assertEqual(self.browser.script_errors(), [])
+        finally:
+            self.browser.quit()
 
     def await_instructions(self):
         self.browser.await_js('return window.zebFirstPicture !== undefined;',
