@@ -11,7 +11,6 @@
 #include "play/play.h"
 #include "world/game_state.h"
 #include "world/room_data.h"
-#include "world/room_setup.h"
 
 namespace {
 

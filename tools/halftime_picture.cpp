@@ -54,7 +54,9 @@ int main(int argc, char** argv) {
     }
     levelText = argv[1];
     pictureName = argv[3];
-    // As the start-up leaves it: graphics, palette 0, sprites and tables read.
+    // As the start-up leaves it: the room exits named, graphics, palette 0,
+    // sprites and tables read.
+    linkRoomExits(game);
     setScreenMode(machine.screen, ScreenMode::graphicsMode);
     clearScreen(machine.screen);
     setColour(machine.screen, 0, 0);

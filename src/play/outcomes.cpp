@@ -1,13 +1,12 @@
 // How a room ends: an item picked up (the last one completes the room and
 // counts the oxygen bonus), and the four deaths, which all end in endOfLife.
+#include "machine/diagnostics.h"
 #include "machine/machine.h"
 #include "play/play.h"
-#include "shell/shell.h"
 #include "world/game_state.h"
 #include "world/hero.h"
 #include "world/movers.h"
 #include "world/vocabulary.h"
-#include "world/room_setup.h"
 
 namespace zeb {
 
@@ -20,6 +19,13 @@ void keepDeathPictureOnScreen(GameState& g) {
 }
 
 constexpr const char* bonusFormat = "    ####    ";
+
+// Leaving the room for good, for one of the screens the shell named; a room
+// played before they were named is a fault of whoever set it up.
+Step leaveRoomFor(StepFn exit) {
+    if (exit == nullptr) internalError("a room was left before the shell named its exits");
+    return goTo(exit);
+}
 
 }  // namespace
 
@@ -65,7 +71,7 @@ Step completeRoom(GameState& g, Machine& m, int) {
     pause(m, 500);
     // From the special room the next room is room 2.
     if (g.room == 6) g.room = 1;
-    return goTo(nextRoom);
+    return leaveRoomFor(g.exits.nextRoom);
 }
 
 Step caughtDeath(GameState& g, Machine& m, int) {
@@ -139,7 +145,7 @@ Step endOfLife(GameState& g, Machine& m, int) {
     printText(m.screen, {"GAME OVER"}, Ending::newline);
     g.screen = "gameOver";
     pause(m, 2500);
-    return goTo(checkHighScore);
+    return leaveRoomFor(g.exits.gameOver);
 }
 
 }  // namespace zeb

@@ -1,8 +1,9 @@
-// Playing a room: the frame loop, the robots, Zeb's movement, the room
-// devices and the ways a room ends.
+// Playing a room: its set-up, the frame loop, the robots, Zeb's movement,
+// the room devices and the ways a room ends. A room is left for good through
+// the exits the shell names in GameState::exits.
 #pragma once
 
-#include "shell/step.h"
+#include "world/step.h"
 
 namespace zeb {
 
@@ -20,6 +21,12 @@ struct HookResult {
     bool skipRobotMove = false;
     Step leave = frameGoesOn;
 };
+
+// Room set-up: drawRoom, the status line, then replaceActors.
+Step setUpRoom(GameState& g, Machine& m, int arg);
+// Items, robots and Zeb at their starts, spare-man icons, per-room state;
+// then the frame loop.
+Step replaceActors(GameState& g, Machine& m, int arg);
 
 // The frame loop: runs frames until the room ends.
 Step playRoom(GameState& g, Machine& m, int arg);
@@ -51,11 +58,11 @@ HookResult room5Hook(GameState& g, Machine& m);
 
 // Room outcomes
 Step pickUpItem(GameState& g, Machine& m);  // frameGoesOn unless the room is complete
-Step completeRoom(GameState& g, Machine& m, int arg);
+Step completeRoom(GameState& g, Machine& m, int arg);  // then exits.nextRoom
 Step caughtDeath(GameState& g, Machine& m, int arg);
 Step fatalFallDeath(GameState& g, Machine& m, int arg);
 Step fellOffDeath(GameState& g, Machine& m, int arg);
 Step oxygenDeath(GameState& g, Machine& m, int arg);
-Step endOfLife(GameState& g, Machine& m, int arg);
+Step endOfLife(GameState& g, Machine& m, int arg);  // replaceActors, or exits.gameOver
 
 }  // namespace zeb

@@ -8,7 +8,6 @@
 #include "world/game_state.h"
 #include "world/hero.h"
 #include "world/vocabulary.h"
-#include "world/room_setup.h"
 #include "machine/draw_commands.h"
 #include "machine/machine.h"
 

@@ -2,7 +2,7 @@
 // high-score table, the instructions page, the title and the halftime shows.
 #pragma once
 
-#include "shell/step.h"
+#include "world/step.h"
 
 namespace zeb {
 
@@ -11,6 +11,9 @@ struct Machine;
 
 // Start-up and flow
 Step startUp(GameState& g, Machine& m, int arg);
+// Names the screens play leaves a room for (nextRoom, and checkHighScore
+// after the game over); startUp does it before anything else.
+void linkRoomExits(GameState& g);
 Step nextRoom(GameState& g, Machine& m, int arg);
 Step quitGame(GameState& g, Machine& m, int arg);
 

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "machine/machine.h"
+#include "play/play.h"
 #include "shell/shell.h"
 #include "world/game_state.h"
 #include "world/movers.h"
 #include "world/room_data.h"
-#include "world/room_setup.h"
 
 namespace zeb {
 
@@ -30,10 +30,16 @@ int startCodeRoom(const GameState& g) {
 
 }  // namespace
 
+void linkRoomExits(GameState& g) {
+    g.exits.nextRoom = nextRoom;
+    g.exits.gameOver = checkHighScore;
+}
+
 Step startUp(GameState& g, Machine& m, int) {
     // The record is created with every number 0 and every string empty, so
     // there is nothing to clear; assigning a fresh one would also drop the
     // string capacity reserved so that play never allocates.
+    linkRoomExits(g);
 
     if (!m.backend->hasColourDisplay(m) || m.noDisplay) {
         setScreenMode(m.screen, ScreenMode::textMode80);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "machine/surface.h"
+#include "world/step.h"
 
 namespace zeb {
 
@@ -98,6 +99,10 @@ struct GameState {
     // the geometry block the next room drawing reads.
     int dataPosition = 0;
     int nextGeometryBlock = 1;
+
+    // Where play hands over when a room is left for good: the shell's
+    // screens, named by the shell at start-up.
+    RoomExits exits;
 
     // Where the run stands, for the state dump: "startUp", "title", "menu", ...
     const char* screen = "startUp";

@@ -10,7 +10,7 @@
 #include "world/hero.h"
 #include "world/movers.h"
 #include "world/room_data.h"
-#include "world/room_setup.h"
+#include "world/room_drawing.h"
 #include "world/vocabulary.h"
 
 namespace zebtest {

@@ -12,13 +12,11 @@
 
 #include "machine/machine.h"
 #include "play/play.h"
-#include "shell/shell.h"
 #include "support/screen_text.h"
 #include "world/game_state.h"
 #include "world/hero.h"
 #include "world/movers.h"
 #include "world/room_data.h"
-#include "world/room_setup.h"
 
 namespace {
 
@@ -43,10 +41,15 @@ void recorderSilence(Machine&, std::int64_t) {}
 const Backend recorderBackend = {"recorder", recorderHasColour, recorderAdvance, recorderNote,
                                  recorderSilence};
 
+// The shell's screens as play sees them: the exits a room is left by.
+Step nextRoomScreen(GameState&, Machine&, int) { return {}; }
+Step gameOverScreen(GameState&, Machine&, int) { return {}; }
+
 // A room as the game sets it up, ready for its first frame.
 struct Room {
     GameState g;
     Machine m;
+    Room() { g.exits = {nextRoomScreen, gameOverScreen}; }
 };
 
 std::unique_ptr<Room> setUpPlayedRoom(int room, float lives, float score, float soundOn) {
@@ -184,7 +187,7 @@ TEST(CompleteRoom, CountsTheBonusInHundredsThenShowsTheExactFigure) {
         const Step s = completeRoom(g, r->m, 0);
         recording = nullptr;
 
-        EXPECT_EQ(s.run, &nextRoom);
+        EXPECT_EQ(s.run, &nextRoomScreen);
         EXPECT_EQ(g.oxygenTicks, c.bonus);
         EXPECT_EQ(g.bonusSteps, c.steps);
         EXPECT_EQ(g.score, 1000 + c.bonus);
@@ -227,7 +230,7 @@ TEST(CompleteRoom, TheSpecialRoomLeadsToRoomTwo) {
     r->g.oxygenTicks = 2000;
     const Step s = completeRoom(r->g, r->m, 0);
     EXPECT_EQ(r->g.room, 1) << "nextRoom raises it to 2";
-    EXPECT_EQ(s.run, &nextRoom);
+    EXPECT_EQ(s.run, &nextRoomScreen);
 }
 
 using DeathFn = Step (*)(GameState&, Machine&, int);
@@ -373,7 +376,7 @@ TEST(EndOfLife, TheLastManShowsGameOverAndGoesToTheHighScoreCheck) {
     const Step s = endOfLife(g, r->m, 0);
     recording = nullptr;
 
-    EXPECT_EQ(s.run, &checkHighScore);
+    EXPECT_EQ(s.run, &gameOverScreen);
     EXPECT_EQ(g.lives, 0);
     EXPECT_STREQ(g.screen, "gameOver");
     EXPECT_EQ(r->m.clockUs - startUs, 2500 * usPerCount);

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "machine/machine.h"
+#include "play/play.h"
 #include "shell/shell.h"
 #include "shell/shell_scripts.h"
 #include "support/run_zeb.h"
 #include "world/game_state.h"
-#include "world/room_setup.h"
 
 namespace {
 
@@ -150,6 +150,20 @@ INSTANTIATE_TEST_SUITE_P(
                       CodeCase{"ZEB0", 0, 1, "ZEB0", 1}, CodeCase{"ZEB6", 0, 1, "ZEB6", 1},
                       // A code that names no room never acts at a later room either.
                       CodeCase{"ZEB7", 2, 3, "ZEB7", 1}, CodeCase{"X-TRA", 4, 5, "X-TRA", 1}));
+
+// Play leaves a room for good by the exits start-up names: a completed room
+// goes to the next room, the last man lost to the high-score check.
+TEST(StartUp, NamesTheScreensARoomIsLeftFor) {
+    zeb::GameState g;
+    zeb::Machine m;
+    zeb::setScreenMode(m.screen, zeb::ScreenMode::graphicsMode);
+    zeb::linkRoomExits(g);
+    g.room = 6;
+    g.oxygenTicks = 2950;  // no bonus steps to count
+    EXPECT_EQ(zeb::completeRoom(g, m, 0).run, &zeb::nextRoom);
+    g.lives = 1;
+    EXPECT_EQ(zeb::endOfLife(g, m, 0).run, &zeb::checkHighScore);
+}
 
 TEST(NextRoom, AfterRoomFiveComesTheHalftimeShow) {
     zeb::GameState g;
