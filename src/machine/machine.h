@@ -34,6 +34,13 @@ struct Backend {
 
 extern const Backend headlessBackend;
 
+// The player's files: the folder that holds HS.DAT and the screenshots, and
+// whether HS.DAT can be kept there this run.
+struct PlayerFiles {
+    std::string dir;  // "": the current directory
+    bool highScoresKept = true;
+};
+
 constexpr std::int64_t usPerCount = 1000;
 constexpr int defaultFrameCounts = 35;
 
@@ -48,6 +55,10 @@ struct Machine {
     std::int64_t frameStartUs = 0;
     bool mono = false;       // --mono: behave as without a colour display
     bool noDisplay = false;  // no display at all: the refusal goes to standard output
+    PlayerFiles files;
+    // A lasting word to the player beside the picture (a window shows it in
+    // its title), "" for none. Never part of the picture.
+    std::string playerNote;
 
     const Backend* backend = &headlessBackend;
     void* host = nullptr;  // the backend's own data
@@ -56,6 +67,11 @@ struct Machine {
     void (*onEnd)(Machine& m, int status) = nullptr;
     void* owner = nullptr;
 };
+
+// A file of the player's folder, by its name.
+inline std::string playerFile(const Machine& m, const char* name) {
+    return m.files.dir.empty() ? std::string(name) : m.files.dir + "/" + name;
+}
 
 // Moves the clock to clockUs (never backwards), checking the stop time
 // before and as it advances.

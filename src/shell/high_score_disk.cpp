@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -12,42 +11,22 @@ namespace zeb {
 
 namespace {
 
-// Closes fd without disturbing the errno of the failure being reported.
-void closeQuietly(int fd) {
-    const int saved = errno;
-    ::close(fd);
-    errno = saved;
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-std::string directoryOf(const char* path) {
-    const char* slash = std::strrchr(path, '/');
-    if (slash == nullptr) return ".";
-    if (slash == path) return "/";
-    return std::string(path, static_cast<std::size_t>(slash - path));
-}
-
-}  // namespace
-
-int readHighScoreFile(const char* path, std::string& data) {
-    data.clear();
+int openForReading(const char* path) {
     int fd;
     do {
         fd = ::open(path, O_RDONLY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+}  // namespace
+
+int readHighScoreFile(const char* path, std::string& data, bool* found) {
+    data.clear();
+    if (found != nullptr) *found = false;
+    const int fd = openForReading(path);
     if (fd < 0) return errno == ENOENT ? 0 : errno;
+    if (found != nullptr) *found = true;
 
     // Only the part before the first end mark is ever read, and never more
     // than the limit, however big the file is.
@@ -76,46 +55,6 @@ int readHighScoreFile(const char* path, std::string& data) {
         }
     }
     ::close(fd);
-    return 0;
-}
-
-int replaceFileSafely(const char* path, std::string_view bytes) {
-    const std::string temporary = std::string(path) + ".new";
-    // A temporary file left by a crash is replaced; O_EXCL then makes sure
-    // nothing is written through a link someone put in its place.
-    if (::unlink(temporary.c_str()) != 0 && errno != ENOENT) return errno;
-    int fd;
-    do {
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return errno;
-
-    int err = 0;
-    if (!writeAll(fd, bytes) || ::fsync(fd) != 0) {
-        err = errno;
-        closeQuietly(fd);
-    } else if (::close(fd) != 0) {
-        err = errno;
-    } else if (::rename(temporary.c_str(), path) != 0) {
-        err = errno;
-    }
-    if (err != 0) {
-        ::unlink(temporary.c_str());
-        return err;
-    }
-
-    // The rename itself lasts only once the directory is on the disk. A
-    // directory we may not open is left to the system: the new table is in
-    // place either way.
-    const std::string dir = directoryOf(path);
-    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0) return 0;
-    if (::fsync(dirFd) != 0 && errno != EINVAL) {
-        err = errno;
-        closeQuietly(dirFd);
-        return err;
-    }
-    ::close(dirFd);
     return 0;
 }
 

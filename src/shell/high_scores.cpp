@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "machine/machine.h"
+#include "machine/safe_file.h"
 #include "shell/high_score_disk.h"
 #include "shell/high_score_file.h"
 #include "shell/shell.h"
@@ -13,22 +14,27 @@ namespace zeb {
 
 namespace {
 
-// The game has no recovery for a failing disk: it says what went wrong, on
-// the screen and on standard error, and ends. The old file is untouched.
-[[noreturn]] void fileFailure(Machine& m, const char* what, int err) {
-    const char* reason = std::strerror(err);
-    std::fprintf(stderr, "zeb: cannot %s HS.DAT: %s\n", what, reason);
-    char line[48];
-    std::snprintf(line, sizeof line, "Cannot %s HS.DAT:", what);
-    locate(m.screen, 1, 1);
-    printText(m.screen, {line}, Ending::newline);
-    printText(m.screen, {reason}, Ending::semicolon);
-    endRun(m, 1);
+// The old file stays as it was, so the table on the disk is never lost; the
+// player hears of it on standard error (and, from the name entry, on the
+// screen) and plays on with the table in memory.
+void tellFileFailure(const std::string& what, const std::string& path, int err) {
+    std::fprintf(stderr, "zeb: cannot %s %s: %s\n", what.c_str(), path.c_str(), std::strerror(err));
 }
 
-void writeTable(Machine& m, const HighScoreTable& table, const char* what) {
-    const int err = replaceFileSafely(highScorePath, formatHighScores(table));
-    if (err != 0) fileFailure(m, what, err);
+// Start-up found no way to keep the table on the disk: the game goes on
+// with the table in memory and says so once, and saves nothing this run.
+void scoresNotKept(Machine& m, const std::string& what, const std::string& path, int err) {
+    std::fprintf(stderr, "zeb: cannot %s %s: %s; high scores will not be kept\n", what.c_str(),
+                 path.c_str(), std::strerror(err));
+    m.files.highScoresKept = false;
+    m.playerNote = "high scores will not be kept (cannot " + what + " " + path + ")";
+}
+
+void useTable(GameState& g, const HighScoreTable& table) {
+    for (int p = 1; p <= 5; ++p) {
+        g.hiName[p] = table.name[p];
+        g.hiScore[p] = table.score[p];
+    }
 }
 
 // Keys that would break the file's items if they stood in a name: the
@@ -45,21 +51,42 @@ bool refusedInName(const std::string& key) {
 }  // namespace
 
 void loadHighScores(GameState& g, Machine& m) {
+    const std::string path = playerFile(m, highScoreName);
     std::string data;
-    const int err = readHighScoreFile(highScorePath, data);
-    if (err != 0) fileFailure(m, "read", err);
+    bool found = false;
+    if (const int err = readHighScoreFile(path.c_str(), data, &found); err != 0) {
+        // A directory in its place, or no permission: never touched.
+        useTable(g, defaultHighScores());
+        scoresNotKept(m, "read", path, err);
+        return;
+    }
 
     HighScoreTable table;
-    if (!parseHighScores(data, table)) {
-        // Missing, short or unreadable as ten items: the default table
-        // replaces the file as a whole, without a message.
-        table = defaultHighScores();
-        writeTable(m, table, "create");
+    if (parseHighScores(data, table)) {
+        useTable(g, table);
+        return;
     }
-    for (int p = 1; p <= 5; ++p) {
-        g.hiName[p] = table.name[p];
-        g.hiScore[p] = table.score[p];
+    // Missing, short or unreadable as ten items: the default table replaces
+    // the file as a whole. A file that held anything at all is copied aside
+    // first and the player is told where; a missing or empty one goes
+    // without a word.
+    useTable(g, defaultHighScores());
+    if (const int refusal = writeRefusal(linkTarget(path)); refusal != 0) {
+        scoresNotKept(m, "write", path, refusal);
+        return;
     }
+    if (!data.empty()) {
+        std::string kept;
+        if (const int err = copyAside(path.c_str(), ".damaged", kept); err != 0) {
+            scoresNotKept(m, "keep a copy of the damaged", path, err);
+            return;
+        }
+        std::fprintf(stderr, "zeb: %s was damaged: kept as %s, the default table replaces it\n",
+                     path.c_str(), kept.c_str());
+    }
+    if (const int err = replaceFileSafely(path.c_str(), formatHighScores(defaultHighScores()));
+        err != 0)
+        scoresNotKept(m, found ? "write" : "create", path, err);
 }
 
 Step checkHighScore(GameState& g, Machine&, int) {
@@ -112,18 +139,39 @@ Step enterName(GameState& g, Machine& m, int position) {
     }
     g.hiScore[position] = g.score;
     g.hiName[position] = g.workString;
-    saveHighScores(g, m);
+    if (const int err = saveHighScores(g, m); err != 0) return goTo(showSaveFailure, err);
     clearScreen(m.screen);
     return goTo(showHighScores);
 }
 
-void saveHighScores(GameState& g, Machine& m) {
+int saveHighScores(GameState& g, Machine& m) {
+    if (!m.files.highScoresKept) return 0;  // said once at start-up
     HighScoreTable table;
     for (int p = 1; p <= 5; ++p) {
         table.name[p] = g.hiName[p];
         table.score[p] = g.hiScore[p];
     }
-    writeTable(m, table, "write");
+    const std::string path = playerFile(m, highScoreName);
+    const int err = replaceFileSafely(path.c_str(), formatHighScores(table));
+    if (err != 0) tellFileFailure("write", path, err);
+    return err;
+}
+
+// The save failed: the message stays over the name entry until a key is
+// pressed, then the table (new entry and all, kept for the rest of the run)
+// is shown as after any name entry.
+Step showSaveFailure(GameState& g, Machine& m, int err) {
+    locate(m.screen, 1, 1);
+    printText(m.screen, {"Cannot write HS.DAT:"}, Ending::newline);
+    printText(m.screen, {std::strerror(err)}, Ending::newline);
+    printText(m.screen, {"Press a key"}, Ending::semicolon);
+    for (;;) {
+        g.key = readKey(m);
+        if (!g.key.empty()) break;
+        idleYield(m);
+    }
+    clearScreen(m.screen);
+    return goTo(showHighScores);
 }
 
 Step showHighScores(GameState& g, Machine& m, int) {

@@ -32,7 +32,9 @@ void applyDifficulty(GameState& g);
 void loadHighScores(GameState& g, Machine& m);
 Step checkHighScore(GameState& g, Machine& m, int arg);
 Step enterName(GameState& g, Machine& m, int position);
-void saveHighScores(GameState& g, Machine& m);
+// Returns 0 or the errno of a save that failed (the old file stays).
+int saveHighScores(GameState& g, Machine& m);
+Step showSaveFailure(GameState& g, Machine& m, int err);
 Step showHighScores(GameState& g, Machine& m, int arg);
 
 // Halftime: the show of the level, then the new level and nextRoom.

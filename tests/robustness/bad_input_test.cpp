@@ -45,14 +45,16 @@ TEST(BadInput, DamagedHighScoreFiles) {
         std::string file;
         Rows rows;            // the view, rows 8-12 from column 8
         bool rewritten;       // replaced by the default table
+        bool damaged = false;  // kept as HS.DAT.damaged first, with a line on standard error
     } cases[] = {
-        // Fewer than ten items: the default table replaces the file.
+        // Fewer than ten items: the default table replaces the file; one
+        // that held anything is kept aside first.
         {"an empty file", "", defaultRows, true},
         {"only the end mark", "\x1a", defaultRows, true},
-        {"binary noise", noise(7, 4096), defaultRows, true},
+        {"binary noise", noise(7, 4096), defaultRows, true, true},
         {"a quoted name without its closing quote",
-         "A\r\n1\r\n\"B\r\n2\r\nC\r\n3\r\nD\r\n4\r\nE\r\n5\r\n\x1a", defaultRows, true},
-        {"10 MB with no line end or end mark", std::string(10 << 20, 'A'), defaultRows, true},
+         "A\r\n1\r\n\"B\r\n2\r\nC\r\n3\r\nD\r\n4\r\nE\r\n5\r\n\x1a", defaultRows, true, true},
+        {"10 MB with no line end or end mark", std::string(10 << 20, 'A'), defaultRows, true, true},
         // Ten items however the lines end: read, and left as they are.
         {"no end mark", "A\r\n1\r\nB\r\n2\r\nC\r\n3\r\nD\r\n4\r\nE\r\n5\r\n", abcdeRows,
          false},
@@ -79,7 +81,14 @@ TEST(BadInput, DamagedHighScoreFiles) {
         zebtest::writeFile(dir + "/HS.DAT", c.file);
         const zebtest::ZebRun r = zebtest::runZeb("0 key V\n50 stop\n", {}, dir);
         ASSERT_EQ(r.status, 0) << r.errors;
-        EXPECT_EQ(r.errors, "");
+        if (c.damaged) {
+            EXPECT_EQ(r.errors, "zeb: HS.DAT was damaged: kept as HS.DAT.damaged, the default "
+                                "table replaces it\n");
+            EXPECT_EQ(zebtest::readFile(dir + "/HS.DAT.damaged"), c.file);
+        } else {
+            EXPECT_EQ(r.errors, "");
+            EXPECT_FALSE(std::filesystem::exists(dir + "/HS.DAT.damaged"));
+        }
         ASSERT_EQ(r.pixels.size(), 64000u);
         for (int p = 0; p < 5; ++p) {
             EXPECT_EQ(screenText(r.pixels.data(), p + 8, 8, static_cast<int>(std::strlen(c.rows[p]))),
@@ -91,8 +100,9 @@ TEST(BadInput, DamagedHighScoreFiles) {
     }
 }
 
-// Files that cannot be read or written: status 1 for a file operation of
-// the run, 2 for a script that cannot be read; one line naming the file.
+// Files that cannot be read or written: status 1 for an output file of the
+// run, 2 for a script that cannot be read, 0 for HS.DAT (the game is played
+// with the table in memory); one line naming the file.
 TEST(BadInput, FilesThatCannotBeReadOrWritten) {
     // A file its owner may not read needs an owner other than root.
     const bool root = ::geteuid() == 0;
@@ -108,8 +118,8 @@ TEST(BadInput, FilesThatCannotBeReadOrWritten) {
         {"a directory as the script", "--headless --script .", 2, "cannot read script '.'", false},
         {"a script without read permission", "--headless --script input.zs", 2,
          "cannot read script 'input.zs'", true},
-        {"HS.DAT a directory", "--headless --stop-at 50", 1, "cannot read HS.DAT: Is a directory",
-         false},
+        {"HS.DAT a directory", "--headless --stop-at 50", 0,
+         "cannot read HS.DAT: Is a directory; high scores will not be kept", false},
         {"the state dump on a full device", "--headless --stop-at 50 --dump-state /dev/full", 1,
          "/dev/full", false},
         {"the screen dump on a full device", "--headless --stop-at 50 --dump-screen /dev/full", 1,

@@ -1,6 +1,6 @@
 // HS.DAT is never lost: a save killed at any moment leaves the old or the
 // new table whole, and a disk that fills up during a save leaves the old
-// table and ends the program with a clear error.
+// table and says so clearly, keeping the new one in memory.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -60,12 +60,12 @@ void putTable(GameState& g, const HighScoreTable& t) {
 }
 
 // In a child: no file may grow beyond `bytes`, and a write that would is
-// refused instead of ending the process.
-void saveWithFileSizeLimit(GameState& g, Machine& m, rlim_t bytes) {
+// refused instead of ending the process. Ends the child with the save's errno.
+[[noreturn]] void saveWithFileSizeLimit(GameState& g, Machine& m, rlim_t bytes) {
     ::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{bytes, bytes};
     ::setrlimit(RLIMIT_FSIZE, &limit);
-    saveHighScores(g, m);
+    std::_Exit(saveHighScores(g, m));
 }
 
 class HighScoreSafety : public ::testing::Test {
@@ -154,7 +154,8 @@ TEST_F(HighScoreSafety, AKillAtAnyMomentOfASaveLeavesTheOldOrTheNewTable) {
 }
 
 // A save that runs out of room: the old file stays as it was, no temporary
-// file is left, and the program ends with status 1 naming the failure. A
+// file is left, and the failure is named on standard error and returned
+// (the table stays in memory; the screens go on). A
 // real full disk is a tiny file system mounted on the test's directory
 // (where that is permitted); a file size limit stops the write the same
 // way everywhere.
@@ -178,8 +179,11 @@ TEST_F(HighScoreSafety, ASaveThatRunsOutOfRoomKeepsTheOldTable) {
         std::fclose(filler);
         ASSERT_EQ(zebtest::readFile("HS.DAT"), oldFile);
         putTable(*g, tableB());
-        EXPECT_EXIT(saveHighScores(*g, *m), ::testing::ExitedWithCode(1),
-                    "cannot write HS.DAT: No space left on device");
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(saveHighScores(*g, *m), ENOSPC);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+                  "zeb: cannot write HS.DAT: No space left on device\n");
+        EXPECT_EQ(g->hiName[1], tableB().name[1]);
         EXPECT_EQ(zebtest::readFile("HS.DAT"), oldFile);
         EXPECT_NE(::access("HS.DAT.new", F_OK), 0);
     } else {
@@ -191,7 +195,7 @@ TEST_F(HighScoreSafety, ASaveThatRunsOutOfRoomKeepsTheOldTable) {
     putTable(*g, tableA());
     saveHighScores(*g, *m);
     putTable(*g, tableB());
-    EXPECT_EXIT(saveWithFileSizeLimit(*g, *m, 40), ::testing::ExitedWithCode(1),
+    EXPECT_EXIT(saveWithFileSizeLimit(*g, *m, 40), ::testing::ExitedWithCode(EFBIG),
                 "cannot write HS.DAT: File too large");
     EXPECT_EQ(zebtest::readFile("HS.DAT"), oldFile);
     EXPECT_NE(::access("HS.DAT.new", F_OK), 0);

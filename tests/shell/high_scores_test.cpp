@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -107,16 +108,20 @@ TEST_F(HighScores, AGoodFileIsReadAndLeftAlone) {
     EXPECT_EQ(zebtest::readFile("HS.DAT"), file);
 }
 
+// A file that held anything is copied aside before the default table
+// replaces it, each under a name of its own; a missing or empty one is not.
 TEST_F(HighScores, AFileThatCannotGiveTenItemsIsReplacedByTheDefaults) {
     const struct {
         const char* what;
         std::string file;
+        const char* copy;  // nullptr: no copy is kept
     } cases[] = {
-        {"last score missing", "A\r\n1\r\nB\r\n2\r\nC\r\n3\r\nD\r\n4\r\nE\r\n\x1a"},
-        {"empty", ""},
-        {"only the end mark", "\x1a"},
-        {"unclosed quote", "\"A\r\n1\r\nB\r\n2\r\nC\r\n3\r\nD\r\n4\r\nE\r\n5\r\n"},
-        {"10 MB without a delimiter or end mark", std::string(10 << 20, 'A')},
+        {"last score missing", "A\r\n1\r\nB\r\n2\r\nC\r\n3\r\nD\r\n4\r\nE\r\n\x1a", "HS.DAT.damaged"},
+        {"empty", "", nullptr},
+        {"only the end mark", "\x1a", nullptr},
+        {"unclosed quote", "\"A\r\n1\r\nB\r\n2\r\nC\r\n3\r\nD\r\n4\r\nE\r\n5\r\n",
+         "HS.DAT.damaged.1"},
+        {"10 MB without a delimiter or end mark", std::string(10 << 20, 'A'), "HS.DAT.damaged.2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -125,7 +130,13 @@ TEST_F(HighScores, AFileThatCannotGiveTenItemsIsReplacedByTheDefaults) {
         EXPECT_EQ(zebtest::readFile("HS.DAT"), defaultFile);
         EXPECT_EQ(g->hiName[2], "ZEB");
         EXPECT_EQ(g->hiScore[2], 8000);
+        EXPECT_TRUE(m->files.highScoresKept);
+        if (c.copy != nullptr) {
+            EXPECT_EQ(zebtest::readFile(c.copy), c.file) << "the copy is whole";
+        }
     }
+    EXPECT_FALSE(exists("HS.DAT.damaged.3"));
+    EXPECT_FALSE(exists("HS.DAT.new"));
 }
 
 TEST_F(HighScores, AHugeFileIsReadOnlyAsFarAsNeeded) {
@@ -265,42 +276,144 @@ TEST_F(HighScores, TheView) {
     EXPECT_EQ(screenText(m->screen, 12, 8, 13), "W          - ");
 }
 
-TEST_F(HighScores, AFailedSaveKeepsTheOldFileAndEndsTheProgram) {
+TEST_F(HighScores, AFailedSaveKeepsTheOldFileAndTheNewTableInMemory) {
     zebtest::writeFile("HS.DAT", defaultFile);
     ::chmod("HS.DAT", 0644);
     ASSERT_EQ(::chmod(dir.c_str(), 0555), 0);
     setTable({{"NEW", 99999}, {"ZEB", 10000}, {"ZEB", 8000}, {"ZEB", 6000}, {"ZEB", 5000}});
-    m->onEnd = nullptr;
     EXPECT_EXIT(
         {
             becomeUnprivileged();
-            saveHighScores(*g, *m);
+            const int err = saveHighScores(*g, *m);
+            std::_Exit(err == EACCES && g->hiName[1] == "NEW" ? 0 : 1);
         },
-        ::testing::ExitedWithCode(1), "cannot write HS.DAT: Permission denied");
+        ::testing::ExitedWithCode(0), "cannot write HS.DAT: Permission denied");
     EXPECT_EQ(zebtest::readFile("HS.DAT"), defaultFile);
     EXPECT_FALSE(exists("HS.DAT.new"));
 }
 
-TEST_F(HighScores, AFileThatCannotBeCreatedOrReadEndsTheStart) {
-    ASSERT_EQ(::chmod(dir.c_str(), 0555), 0);
+// The name entry whose save fails says so until a key is pressed, then
+// shows the table with the new entry and goes on to the menu.
+TEST_F(HighScores, AFailedSaveIsShownUntilAKeyThenTheTable) {
+    zebtest::writeFile("HS.DAT", defaultFile);
+    ::chmod("HS.DAT", 0444);  // read-only: refused even to root
+    setTable({{"ZEB", 10000}, {"ZEB", 8000}, {"ZEB", 6000}, {"ZEB", 5000}, {"ZEB", 2000}});
+    g->score = 9000;
+    typeKeys({"N", "\r"});
+    const Step s = enterName(*g, *m, 2);
+    EXPECT_EQ(s.run, &showSaveFailure);
+    EXPECT_EQ(s.arg, EACCES);
+    EXPECT_EQ(g->hiName[2], "N");
+    EXPECT_EQ(zebtest::readFile("HS.DAT"), defaultFile);
+
+    // No key yet: the message stands.
+    m->stopAtUs = m->clockUs + 50 * usPerCount;
     m->onEnd = nullptr;
     EXPECT_EXIT(
         {
-            becomeUnprivileged();
-            loadHighScores(*g, *m);
+            m->onEnd = [](Machine& mm, int) {
+                const bool ok = screenText(mm.screen, 1, 1, 20) == "Cannot write HS.DAT:" &&
+                                screenText(mm.screen, 2, 1, 17) == "Permission denied" &&
+                                screenText(mm.screen, 10, 12, 13) == "High Score !!";
+                std::_Exit(ok ? 7 : 8);
+            };
+            showSaveFailure(*g, *m, s.arg);
         },
-        ::testing::ExitedWithCode(1), "cannot create HS.DAT: Permission denied");
+        ::testing::ExitedWithCode(7), "");
+
+    m->onEnd = unexpectedEnd;
+    m->stopAtUs = 100000000;
+    typeKeys({"x"});
+    const Step next = showSaveFailure(*g, *m, s.arg);
+    EXPECT_EQ(next.run, &showHighScores);
+    EXPECT_FALSE(keyWaiting(*m)) << "the key that ends the message goes nowhere else";
+    EXPECT_EQ(screenText(m->screen, 1, 1, 20), std::string(20, ' '));
+}
+
+// No right to create HS.DAT, or one that cannot be read: the default table
+// in memory, one line that says scores will not be kept, the file untouched
+// and no save tried for the rest of the run.
+TEST_F(HighScores, AFileThatCannotBeCreatedOrReadLeavesTheDefaultTableInMemory) {
+    ASSERT_EQ(::chmod(dir.c_str(), 0555), 0);
+    EXPECT_EXIT(
+        {
+            becomeUnprivileged();
+            g->hiName[1] = "OLD";
+            loadHighScores(*g, *m);
+            const bool ok = g->hiName[1] == "ZEB" && g->hiScore[5] == 2000 &&
+                            !m->files.highScoresKept && !m->playerNote.empty() &&
+                            saveHighScores(*g, *m) == 0;
+            std::_Exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0),
+        "^zeb: cannot create HS.DAT: Permission denied; high scores will not be kept\n$");
     EXPECT_FALSE(exists("HS.DAT"));
 
     ::chmod(dir.c_str(), 0755);
-    zebtest::writeFile("HS.DAT", defaultFile);
+    zebtest::writeFile("HS.DAT", "A\r\n1\r\n");
     ::chmod("HS.DAT", 0);
     EXPECT_EXIT(
         {
             becomeUnprivileged();
             loadHighScores(*g, *m);
+            std::_Exit(g->hiName[1] == "ZEB" && !m->files.highScoresKept ? 0 : 1);
         },
-        ::testing::ExitedWithCode(1), "cannot read HS.DAT: Permission denied");
+        ::testing::ExitedWithCode(0), "cannot read HS.DAT: Permission denied; high scores will not be kept");
+    ::chmod("HS.DAT", 0644);
+    EXPECT_EQ(zebtest::readFile("HS.DAT"), "A\r\n1\r\n");
+    EXPECT_FALSE(exists("HS.DAT.damaged"));
+}
+
+// A read-only HS.DAT is read, but never replaced: not by a save, and not by
+// the default table when it is damaged (nor copied aside then).
+TEST_F(HighScores, AReadOnlyFileIsNeverReplaced) {
+    const std::string shortFile = "A\r\n1\r\n";
+    zebtest::writeFile("HS.DAT", shortFile);
+    ::chmod("HS.DAT", 0444);
+    loadHighScores(*g, *m);
+    EXPECT_EQ(g->hiName[1], "ZEB");
+    EXPECT_FALSE(m->files.highScoresKept);
+    EXPECT_NE(m->playerNote.find("will not be kept"), std::string::npos);
+    EXPECT_EQ(zebtest::readFile("HS.DAT"), shortFile);
+    EXPECT_FALSE(exists("HS.DAT.damaged"));
+
+    const std::string file = "ANN\r\n 900 \r\nBOB\r\n 800 \r\nC\r\n 700 \r\nD\r\n 600 \r\nE\r\n 500 \r\n\x1a";
+    ::chmod("HS.DAT", 0644);
+    zebtest::writeFile("HS.DAT", file);
+    ::chmod("HS.DAT", 0444);
+    auto fresh = std::make_unique<Machine>();
+    loadHighScores(*g, *fresh);
+    EXPECT_EQ(g->hiName[1], "ANN");
+    EXPECT_TRUE(fresh->files.highScoresKept);
+    g->hiName[1] = "NEW";
+    EXPECT_EQ(saveHighScores(*g, *fresh), EACCES);
+    EXPECT_EQ(zebtest::readFile("HS.DAT"), file);
+    EXPECT_FALSE(exists("HS.DAT.new"));
+}
+
+// HS.DAT as a link to a file elsewhere stays a link: the default table and
+// every save go to the file it points to, through a chain of links and
+// when that file does not exist yet; the temporary file lies beside it.
+TEST_F(HighScores, ALinkedFileStaysALink) {
+    std::filesystem::create_directories("elsewhere/deeper");
+    ASSERT_EQ(::symlink("elsewhere/hop", "HS.DAT"), 0);
+    ASSERT_EQ(::symlink("deeper/scores", "elsewhere/hop"), 0);  // relative to its own folder
+    loadHighScores(*g, *m);
+    EXPECT_EQ(zebtest::readFile("elsewhere/deeper/scores"), defaultFile);
+    setTable({{"NEW", 99999}, {"ZEB", 10000}, {"ZEB", 8000}, {"ZEB", 6000}, {"ZEB", 5000}});
+    ASSERT_EQ(saveHighScores(*g, *m), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink("HS.DAT"));
+    EXPECT_TRUE(std::filesystem::is_symlink("elsewhere/hop"));
+    EXPECT_EQ(zebtest::readFile("HS.DAT").substr(0, 5), "NEW\r\n");
+    EXPECT_FALSE(exists("HS.DAT.new"));
+    EXPECT_FALSE(exists("elsewhere/deeper/scores.new"));
+
+    // A damaged file behind the link is copied aside beside it too.
+    zebtest::writeFile("elsewhere/deeper/scores", "A\r\n");
+    loadHighScores(*g, *m);
+    EXPECT_TRUE(std::filesystem::is_symlink("HS.DAT"));
+    EXPECT_EQ(zebtest::readFile("elsewhere/deeper/scores.damaged"), "A\r\n");
+    EXPECT_EQ(zebtest::readFile("HS.DAT"), defaultFile);
 }
 
 // A crash can leave the temporary file behind; the next save replaces it.
@@ -397,26 +510,38 @@ std::string screenRow(const std::string& pgm, int row, int col, int length) {
                       length);
 }
 
-TEST(HighScoresEndToEnd, ASaveIntoAReadOnlyDirectoryKeepsTheOldTableAndExits1) {
+// The save fails: the message stands until a key, then the table with the
+// new name and the menu; the game goes on, the old file stays.
+TEST(HighScoresEndToEnd, ASaveIntoAReadOnlyDirectoryKeepsTheOldFileAndGoesOnToTheMenu) {
     const std::string dir = zebtest::makeTempDir();
     zebtest::writeFile(dir + "/HS.DAT", lowTable);
     ::chmod((dir + "/HS.DAT").c_str(), 0644);
-    const LockedRun r = runLocked(dir, gameOverScript);
-    EXPECT_EQ(r.status, 1) << r.errors;
-    EXPECT_NE(r.errors.find("HS.DAT: Permission denied"), std::string::npos) << r.errors;
-    EXPECT_EQ(screenRow(r.screen, 1, 1, 20), "Cannot write HS.DAT:");
+    const std::string beforeKey = "0 key C\n0 key P\n0 key 1\n600000 key A\n+1 key B\n+1 key Enter\n+5000 stop\n";
+    const LockedRun shown = runLocked(dir, beforeKey);
+    EXPECT_EQ(shown.status, 0) << shown.errors;
+    EXPECT_EQ(screenRow(shown.screen, 1, 1, 20), "Cannot write HS.DAT:");
+    EXPECT_EQ(screenRow(shown.screen, 2, 1, 17), "Permission denied");
+
+    const LockedRun r = runLocked(dir, "0 key C\n0 key P\n0 key 1\n600000 key A\n+1 key B\n"
+                                       "+1 key Enter\n+5000 key x\n+100 stop\n");
+    EXPECT_EQ(r.status, 0) << r.errors;
+    EXPECT_EQ(r.errors, "zeb: cannot write HS.DAT: Permission denied\n");
+    EXPECT_EQ(screenRow(r.screen, 5, 14, 11), "High Scores");
+    EXPECT_EQ(screenRow(r.screen, 8, 8, 11), "AB         ");
+    EXPECT_EQ(screenRow(r.screen, 9, 8, 11), "P1         ");
     EXPECT_EQ(zebtest::readFile(dir + "/HS.DAT"), lowTable);
     EXPECT_FALSE(exists(dir + "/HS.DAT.new"));
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
 }
 
-TEST(HighScoresEndToEnd, NoFileAndNoRightToCreateItEndsTheStart) {
+TEST(HighScoresEndToEnd, NoFileAndNoRightToCreateItPlaysWithTheDefaultTable) {
     const std::string dir = zebtest::makeTempDir();
     const LockedRun r = runLocked(dir, "0 key V\n50 stop\n");
-    EXPECT_EQ(r.status, 1) << r.errors;
-    EXPECT_NE(r.errors.find("cannot create HS.DAT: Permission denied"), std::string::npos)
-        << r.errors;
+    EXPECT_EQ(r.status, 0) << r.errors;
+    EXPECT_EQ(r.errors,
+              "zeb: cannot create HS.DAT: Permission denied; high scores will not be kept\n");
+    EXPECT_EQ(screenRow(r.screen, 8, 8, 20), "ZEB        -   10000");
     EXPECT_FALSE(exists(dir + "/HS.DAT"));
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
