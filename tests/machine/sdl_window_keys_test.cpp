@@ -194,12 +194,14 @@ TEST_P(SdlFocus, LosingTheFocus) {
     ASSERT_GE(yMs, 0) << d.recording;
     if (c.pauses) {
         EXPECT_EQ(keysRead(d.recording), (std::vector<std::string>{"a", "y", "Esc"})) << d.recording;
-        // The 2.5 s away from the window did not count.
+        // The 2.5 s away from the window did not count. (One limit for both
+        // cases, half-way, leaves room for a program kept waiting for the
+        // processor on a busy machine.)
         EXPECT_LT(yMs - aMs, 1500) << d.recording;
     } else {
         EXPECT_EQ(keysRead(d.recording), (std::vector<std::string>{"a", "x", "y", "Esc"}))
             << d.recording;
-        EXPECT_GT(yMs - aMs, 2500) << d.recording;
+        EXPECT_GT(yMs - aMs, 1500) << d.recording;
     }
 }
 

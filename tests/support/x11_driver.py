@@ -14,7 +14,8 @@ Launches COMMAND (a shell command line), then runs the steps in turn:
   resize:WxH        move the window to the corner at that size
   pointer           is the mouse pointer drawn over the window?
   photo:FILE[:W]    xwd of the window, once it is W pixels wide (when given)
-                    and two photographs in a row are the same
+                    and shows a picture (not all black) that the next
+                    photographs confirm
   mark:NAME         print the time
   exit:SECONDS      wait that long at most for the program to end
 Prints one line per observation, times in seconds since the launch.
@@ -118,6 +119,13 @@ def width(w):
         return 0
     return wd.value
 
+def shows_picture(xwd):
+    # An xwd file: a big-endian header (its size first, the number of colour
+    # map entries at word 19), the colour map (12 bytes an entry), the pixels.
+    header = int.from_bytes(xwd[0:4], "big")
+    colours = int.from_bytes(xwd[76:80], "big")
+    return any(xwd[header + 12 * colours:])
+
 def root_property(name):
     t, f, n, a, d = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong(), P()
     atom = x11.XInternAtom(dpy, name, 0)
@@ -208,17 +216,23 @@ for step in sys.argv[2:]:
         name, _, wanted = arg.partition(":")
         if wanted:
             await_(lambda: width(win) == int(wanted) or proc.poll() is not None)
-        # The picture is drawn in the window soon after any change: the
-        # photograph is the first that a second one taken after it confirms.
-        previous, status = None, 1
+        # The picture is drawn in the window some time after any change
+        # (later on a busy machine): a window the server has just cleared is
+        # black, so the photograph kept is a picture that two more taken
+        # after it confirm.
+        previous, same, status = None, 0, 1
         limit = time.monotonic() + PATIENCE
         while time.monotonic() < limit and proc.poll() is None:
             status = subprocess.call(["xwd", "-silent", "-id", str(win), "-out", name])
             current = open(name, "rb").read() if status == 0 and os.path.exists(name) else None
-            if current is not None and current == previous:
-                break
+            if current is not None and current == previous and shows_picture(current):
+                same += 1
+                if same == 2:
+                    break
+            else:
+                same = 0
             previous = current
-            time.sleep(0.1)
+            time.sleep(0.15)
         say("photo", name, status)
     elif verb == "mark":
         say("mark", arg, since())
