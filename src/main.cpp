@@ -296,7 +296,6 @@ int main(int argc, char** argv) {
         files.shotScaled = openOutput(files.shotScaledName.c_str(), "wb");
     }
 
-    m.owner = &g;
     m.onEnd = finishRun;
     if (!opt.headless) {
         if (openSdlHost(m, opt.host)) files.windowOpen = true;

@@ -150,7 +150,7 @@ void watchingAdvance(Machine&, std::int64_t) {
     probeStack();
 }
 
-const Backend watchingBackend = {"headless", headlessBackend.hasColourDisplay, watchingAdvance,
+const Backend watchingBackend = {headlessBackend.hasColourDisplay, watchingAdvance,
                                  headlessBackend.note, headlessBackend.silence};
 
 void printSummary(Machine& m) {
@@ -298,7 +298,6 @@ int main(int argc, char** argv) {
             m.stopAtUs = e.timeUs;
     }
     m.backend = &watchingBackend;
-    m.owner = &game;
     m.onEnd = finish;
 
     // As the program does: the strings that grow in play get their room now.

@@ -14,7 +14,7 @@ void headlessSilence(Machine&, std::int64_t) {}
 
 }  // namespace
 
-const Backend headlessBackend = {"headless", headlessHasColour, headlessAdvance, headlessNote,
+const Backend headlessBackend = {headlessHasColour, headlessAdvance, headlessNote,
                                  headlessSilence};
 
 }  // namespace zeb

@@ -232,7 +232,7 @@ void sdlSilence(Machine& m, std::int64_t atUs) {
     audioSilence(h.audio, realFor(h, atUs));
 }
 
-const Backend sdlBackend = {"sdl", sdlHasColour, sdlAdvance, sdlNote, sdlSilence};
+const Backend sdlBackend = {sdlHasColour, sdlAdvance, sdlNote, sdlSilence};
 
 void shutDown(SdlHost* h) {
     // The audio thread goes first: it must not run on while the rest is torn down.

@@ -390,7 +390,7 @@ void webSilence(Machine& m, std::int64_t atUs) {
     waveSilence(h.speaker, realFor(h, atUs));
 }
 
-const Backend webBackend = {"web", webHasColour, webAdvance, webNote, webSilence};
+const Backend webBackend = {webHasColour, webAdvance, webNote, webSilence};
 
 }  // namespace
 

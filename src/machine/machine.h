@@ -18,7 +18,6 @@ struct Machine;
 // What a host provides. The game never calls it directly; the waits, the
 // sound queue and the start-up check do.
 struct Backend {
-    const char* name;
     // The start-up check: is a colour graphics display there?
     bool (*hasColourDisplay)(Machine& m);
     // The clock is about to move from m.clockUs to toUs. A window sleeps so
@@ -65,7 +64,6 @@ struct Machine {
 
     // Called by endRun: writes the dumps and ends the program.
     void (*onEnd)(Machine& m, int status) = nullptr;
-    void* owner = nullptr;
 };
 
 // A file of the player's folder, by its name.

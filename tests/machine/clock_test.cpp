@@ -26,7 +26,7 @@ void recordAdvance(Machine& m, std::int64_t toUs) {
 }
 
 const Backend recordingBackend = {
-    "recording", [](Machine&) { return true; }, recordAdvance,
+    [](Machine&) { return true; }, recordAdvance,
     [](Machine&, int, std::int64_t, std::int64_t) {}, [](Machine&, std::int64_t) {}};
 
 class ClockTest : public ::testing::Test {

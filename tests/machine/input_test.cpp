@@ -159,7 +159,7 @@ void liveAdvance(Machine& m, std::int64_t toUs) {
     in.liveButton = count % 9 < 4;
 }
 
-const Backend liveBackend = {"live", [](Machine&) { return true; }, liveAdvance,
+const Backend liveBackend = {[](Machine&) { return true; }, liveAdvance,
                              [](Machine&, int, std::int64_t, std::int64_t) {},
                              [](Machine&, std::int64_t) {}};
 

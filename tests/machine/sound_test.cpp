@@ -22,7 +22,7 @@ std::vector<HandedNote> handed;
 std::vector<std::int64_t> silences;
 
 const Backend noteBackend = {
-    "notes", [](Machine&) { return true; }, [](Machine&, std::int64_t) {},
+    [](Machine&) { return true; }, [](Machine&, std::int64_t) {},
     [](Machine&, int f, std::int64_t s, std::int64_t e) { handed.push_back({f, s, e}); },
     [](Machine&, std::int64_t at) { silences.push_back(at); }};
 

@@ -33,7 +33,7 @@ inline std::vector<int>& heardTones() {
 
 inline const Backend& listeningBackend() {
     static const Backend backend = {
-        "listening", [](Machine&) { return true; }, [](Machine&, std::int64_t) {},
+        [](Machine&) { return true; }, [](Machine&, std::int64_t) {},
         [](Machine&, int frequency, std::int64_t, std::int64_t) {
             heardTones().push_back(frequency);
         },

@@ -38,7 +38,7 @@ void recorderAdvance(Machine& m, std::int64_t toUs) {
 }
 void recorderNote(Machine&, int, std::int64_t, std::int64_t) {}
 void recorderSilence(Machine&, std::int64_t) {}
-const Backend recorderBackend = {"recorder", recorderHasColour, recorderAdvance, recorderNote,
+const Backend recorderBackend = {recorderHasColour, recorderAdvance, recorderNote,
                                  recorderSilence};
 
 // The shell's screens as play sees them: the exits a room is left by.
