@@ -1,45 +1,41 @@
 // A picture of a halftime show for the README. Reaching a halftime in the
 // program takes finishing room 5, which no short script does, so this runs
-// the real show in process, as the game enters it after room 5, and
-// photographs it when the game clock reaches the given time.
+// the game headless from its start-up straight into the show of the level,
+// as a game begun at the next level enters it, and photographs the show
+// when it has run for the given time.
 //   zeb_halftime_picture LEVEL COUNTS FILE   writes FILE and its -4x3 picture
+// The game reads (or makes) HS.DAT in the current directory, as it always does.
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 #include <string_view>
 
-#include "machine/input.h"
 #include "machine/machine.h"
-#include "machine/screenshot.h"
-#include "shell/shell.h"
-#include "world/game_state.h"
-#include "world/room_data.h"
+#include "run_setup.h"
 
 namespace {
 
 using namespace zeb;
 
-GameState game;
-Machine machine;
-const char* pictureName = nullptr;
+Run run;
+std::int64_t showCountsUs = 0;
+std::int64_t showStartUs = -1;  // -1: the show has not begun
 const char* levelText = "";
 
-void photograph(Machine& m, int) {
-    const std::string scaled = scaledShotName(pictureName);
-    if (!writeScreenshot(m.screen, pictureName, scaled.c_str())) {
-        std::fprintf(stderr, "zeb_halftime_picture: cannot write %s\n", pictureName);
-        std::exit(1);
-    }
-    std::exit(0);
-}
-
-// The show is over when the next room begins: a later time would show
-// room 1, so the tool says when the show ended instead.
+// The stop time is counted from the show's first wait; the show is over when
+// the next room begins, and a later time would show room 1, so the tool says
+// when the show ended instead.
 Backend watching = headlessBackend;
 void watchShow(Machine& m, std::int64_t toUs) {
-    if (std::string_view(game.screen) != "halftime" && m.clockUs > 0) {
+    const bool inShow = std::string_view(run.game.screen) == "halftime";
+    if (inShow && showStartUs < 0) {
+        showStartUs = m.clockUs;
+        m.stopAtUs = showStartUs + showCountsUs;
+    }
+    if (!inShow && showStartUs >= 0) {
         std::fprintf(stderr, "zeb_halftime_picture: the show of level %s ends at %lld counts\n",
-                     levelText, static_cast<long long>(m.clockUs / usPerCount));
+                     levelText, static_cast<long long>((m.clockUs - showStartUs) / usPerCount));
+        std::remove(run.setup.screenshot);  // opened at the start, never written
+        std::remove(run.files.shotScaledName.c_str());
         std::exit(1);
     }
     headlessBackend.advance(m, toUs);
@@ -48,29 +44,22 @@ void watchShow(Machine& m, std::int64_t toUs) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
+    const int level = argc == 4 ? std::atoi(argv[1]) : 0;
+    if (level < 1) {
         std::fprintf(stderr, "usage: zeb_halftime_picture LEVEL COUNTS FILE\n");
         return 2;
     }
     levelText = argv[1];
-    pictureName = argv[3];
-    // As the start-up leaves it: the room exits named, graphics, palette 0,
-    // sprites and tables read.
-    linkRoomExits(game);
-    setScreenMode(machine.screen, ScreenMode::graphicsMode);
-    clearScreen(machine.screen);
-    setColour(machine.screen, 0, 0);
-    loadRoomTables(game, machine);
-    enableStickButton(machine);
-    // Room 5 of the level just finished.
-    game.level = static_cast<float>(std::atoi(argv[1]));
-    game.room = 5;
-    game.lives = 3;
-    game.soundOn = 1;
-    machine.stopAtUs = std::atoll(argv[2]) * usPerCount;
-    machine.onEnd = photograph;
+    showCountsUs = std::atoll(argv[2]) * usPerCount;
+    run.setup.startLevel = level + 1;
+    run.setup.screenshot = argv[3];
+    RunProblem problem;
+    if (!prepareRun(run, problem)) {
+        std::fprintf(stderr, "%s\n", problem.message.c_str());
+        return problem.status;
+    }
     watching.advance = watchShow;
-    machine.backend = &watching;
-    runSteps(goTo(nextRoom), game, machine);
-    return 1;
+    run.machine.backend = &watching;
+    run.machine.onEnd = [](Machine&, int status) { std::exit(finishRun(run, status)); };
+    playRun(run);
 }

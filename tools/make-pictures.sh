@@ -3,8 +3,8 @@
 # on short input scripts and saves its picture with --screenshot when the
 # game clock reaches the stop time (NAME.png at 320x200, or 640x400 for the
 # text page, and NAME-4x3.png at 1280x960). A halftime show is reached only
-# by finishing room 5, so zeb_halftime_picture photographs the real show in
-# process instead.
+# by finishing room 5, so zeb_halftime_picture plays into the real show in
+# process and photographs it instead.
 #   tools/make-pictures.sh [BUILD_DIR]     (default: build/, or $ZEB_BUILD_DIR)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -43,5 +43,5 @@ shoot room4 3000 "$(room 4)"
 shoot room5 3000 "$(room 5)"
 
 # Level 1's show (Zeb jumps the gap) and level 5's (the press).
-"$halftime" 1 2500 "$out/halftime1.png" && echo docs/pictures/halftime1.png
-"$halftime" 5 6000 "$out/halftime5.png" && echo docs/pictures/halftime5.png
+(cd "$work" && "$halftime" 1 2500 "$out/halftime1.png") && echo docs/pictures/halftime1.png
+(cd "$work" && "$halftime" 5 6000 "$out/halftime5.png") && echo docs/pictures/halftime5.png

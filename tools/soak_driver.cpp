@@ -1,17 +1,17 @@
 // zeb_soak: the game played in-process on an input script, exactly as
 // `zeb --headless --script FILE` plays it, while the driver watches from
-// outside the game: it counts every frame (the frame waits are wrapped at
-// link time), which rooms and levels were played, deaths, games and name
+// outside the game: it counts every frame (the machine tells it as each one
+// begins), which rooms and levels were played, deaths, games and name
 // entries, the deepest stack at any wait and the resident memory over time.
 // tools/soak.py generates the scripts and runs this beside the real program.
 //
 //   zeb_soak --script FILE [--stop-at T] [--dump-state FILE]
 //            [--start-level L --start-room R [--keyboard]]
 //
-// --start-level L (6 or more) begins a game at level L - 1 and hands it to
-// the halftime show that raises it to L, then room R through its start
-// code: the game's own way to the levels above 5, which random input
-// almost never reaches by completing rooms.
+// --start-level L (6 or more) begins a game at level L in room R, the way
+// the run set-up does it (through the halftime show that raises level
+// L - 1): the levels above 5 are almost never reached by random input
+// completing rooms.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -22,19 +22,16 @@
 #include <cstring>
 #include <string>
 
-#include "machine/input.h"
 #include "machine/machine.h"
-#include "shell/shell.h"
+#include "machine/script_names.h"
+#include "run_setup.h"
 #include "world/game_state.h"
-#include "world/room_data.h"
-#include "world/state_dump.h"
 
 namespace {
 
 using namespace zeb;
 
-GameState game;
-Machine machine;
+Run run;
 
 constexpr int levelSlots = 10;  // levels 1-9 counted on their own
 constexpr int roomSlots = 7;    // rooms 1-6
@@ -58,7 +55,6 @@ struct Watch {
     long rssFirstKb = 0, rssMaxKb = 0, rssLastKb = 0;
     std::uint64_t nextRssFrame = 0;
     std::chrono::steady_clock::time_point started;
-    const char* dumpState = nullptr;
 };
 Watch watch;
 
@@ -83,7 +79,8 @@ void probeStack() {
     const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
     const std::size_t depth = watch.stackTop > here ? watch.stackTop - here : 0;
     if (depth > watch.deepestStack) watch.deepestStack = depth;
-    if (machine.stopAtUs < 0 || machine.clockUs * 10 <= machine.stopAtUs) {
+    const Machine& m = run.machine;
+    if (m.stopAtUs < 0 || m.clockUs * 10 <= m.stopAtUs) {
         if (depth > watch.deepestStackEarly) watch.deepestStackEarly = depth;
     }
 }
@@ -117,7 +114,7 @@ void roomPlayBegins(const GameState& g) {
     if (!is(before, "room") && !is(before, "halftime")) ++watch.games;
     observe(g);
     ++watch.lifeStarts;
-    if (watch.firstRoomUs < 0) watch.firstRoomUs = machine.clockUs;
+    if (watch.firstRoomUs < 0) watch.firstRoomUs = run.machine.clockUs;
     const int room = roundValue(g.room), level = roundValue(g.level);
     if (room != watch.lastRoom || level != watch.lastLevel || watch.games != watch.lastGame) {
         ++watch.roomEntries;
@@ -143,10 +140,16 @@ void countFrame(const GameState& g) {
     }
 }
 
+// Every frame of play begins here, the first of a room or a life told apart.
+void frameBegins(Machine&, bool firstOfRoom) {
+    if (firstOfRoom) roomPlayBegins(run.game);
+    countFrame(run.game);
+}
+
 // The headless host with a look at the game at every wait.
 void watchingAdvance(Machine&, std::int64_t) {
     ++watch.waits;
-    observe(game);
+    observe(run.game);
     probeStack();
 }
 
@@ -185,45 +188,7 @@ void printSummary(Machine& m) {
 
 void finish(Machine& m, int status) {
     printSummary(m);
-    if (watch.dumpState != nullptr) {
-        std::FILE* f = std::fopen(watch.dumpState, "w");
-        if (f == nullptr || !writeStateDump(f, game, m) || std::fclose(f) != 0) {
-            std::fprintf(stderr, "zeb_soak: cannot write '%s'\n", watch.dumpState);
-            std::_Exit(1);
-        }
-    }
-    std::exit(status);
-}
-
-struct Start {
-    int level = 0;  // 0: the ordinary start through the title and menu
-    int room = 1;
-    bool keyboard = false;
-};
-Start start;
-
-// The real start-up; then either the title, or a game handed to the
-// halftime that raises it to the chosen level.
-Step soakStart(GameState& g, Machine& m, int) {
-    const Step title = startUp(g, m, 0);
-    if (start.level == 0) return title;
-    // The key that ended the instructions page is the title's and the menu's.
-    if (keyWaiting(m)) readKey(m);
-    // As newGame begins a game, without its level prompt.
-    clearScreen(m.screen);
-    rewindRoomData(g);
-    g.lives = 3;
-    g.room = 0;
-    g.score = 0;
-    g.level = static_cast<float>(start.level - 1);
-    g.heroDx = 0;
-    g.heroDy = 0;
-    g.fallHeight = 0;
-    g.controlMode = start.keyboard ? 1 : 0;
-    applyDifficulty(g);
-    g.typedCode.assign("ZEB");
-    g.typedCode += static_cast<char>('0' + start.room);
-    return goTo(halftimeShow);
+    std::exit(finishRun(run, status));
 }
 
 [[noreturn]] void usage(const char* what) {
@@ -234,80 +199,37 @@ Step soakStart(GameState& g, Machine& m, int) {
     std::exit(2);
 }
 
-std::string readWhole(const char* path) {
-    std::FILE* f = std::fopen(path, "rb");
-    if (f == nullptr) usage("cannot read the script");
-    std::string text;
-    char buffer[65536];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-    std::fclose(f);
-    return text;
-}
-
 }  // namespace
-
-// The frame waits, wrapped by the linker (-Wl,--wrap): every frame of play
-// begins with exactly one of these two, so they count the frames without
-// a line of the game changing.
-extern "C" void __real__ZN3zeb11beginFramesERNS_7MachineE(Machine& m);
-extern "C" void __real__ZN3zeb9frameWaitERNS_7MachineE(Machine& m);
-
-extern "C" void __wrap__ZN3zeb11beginFramesERNS_7MachineE(Machine& m) {
-    roomPlayBegins(game);
-    __real__ZN3zeb11beginFramesERNS_7MachineE(m);
-    countFrame(game);
-}
-
-extern "C" void __wrap__ZN3zeb9frameWaitERNS_7MachineE(Machine& m) {
-    __real__ZN3zeb9frameWaitERNS_7MachineE(m);
-    countFrame(game);
-}
 
 int main(int argc, char** argv) {
     int topOfStack = 0;
     watch.stackTop = reinterpret_cast<std::uintptr_t>(&topOfStack);
-    const char* scriptPath = nullptr;
-    std::int64_t stopAtUs = -1;
+    RunSetup& setup = run.setup;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (i + 1 >= argc && arg != "--keyboard") usage(("no value for " + arg).c_str());
-        if (arg == "--script") scriptPath = argv[++i];
-        else if (arg == "--stop-at") stopAtUs = std::atoll(argv[++i]) * usPerCount;
-        else if (arg == "--dump-state") watch.dumpState = argv[++i];
-        else if (arg == "--start-level") start.level = std::atoi(argv[++i]);
-        else if (arg == "--start-room") start.room = std::atoi(argv[++i]);
-        else if (arg == "--keyboard") start.keyboard = true;
+        if (arg == "--script") setup.script = argv[++i];
+        else if (arg == "--stop-at") {
+            if (!parseCounts(argv[++i], setup.stopAtUs)) usage("bad --stop-at");
+        } else if (arg == "--dump-state") setup.dumpState = argv[++i];
+        else if (arg == "--start-level") setup.startLevel = std::atoi(argv[++i]);
+        else if (arg == "--start-room") setup.startRoom = std::atoi(argv[++i]);
+        else if (arg == "--keyboard") setup.startKeyboard = true;
         else usage(("unknown option " + arg).c_str());
     }
-    if (scriptPath == nullptr) usage("no --script");
-    if (start.level != 0 && (start.level < 2 || start.room < 1 || start.room > 5))
+    if (setup.script == nullptr) usage("no --script");
+    if (setup.startLevel != 0 && (setup.startLevel < 2 || setup.startRoom < 1 || setup.startRoom > 5))
         usage("--start-level needs 2 or more and --start-room 1 to 5");
 
-    Machine& m = machine;
-    std::string error;
-    if (!parseScript(readWhole(scriptPath), m.input.script, error)) {
-        std::fprintf(stderr, "%s:%s\n", scriptPath, error.c_str());
-        return 2;
+    RunProblem problem;
+    if (!prepareRun(run, problem)) {
+        std::fprintf(stderr, "%s\n", problem.message.c_str());
+        return problem.status;
     }
-    m.input.scripted = true;
-    if (m.input.script.frameMs > 0) m.frameUs = m.input.script.frameMs * usPerCount;
-    m.stopAtUs = stopAtUs;
-    for (const ScriptEvent& e : m.input.script.events) {
-        if (e.kind == ScriptEventKind::stop && (m.stopAtUs < 0 || e.timeUs < m.stopAtUs))
-            m.stopAtUs = e.timeUs;
-    }
-    m.backend = &watchingBackend;
-    m.onEnd = finish;
-
-    // As the program does: the strings that grow in play get their room now.
-    game.workString.reserve(256);
-    game.ladderString.reserve(256);
-    game.typedCode.reserve(32);
-    game.dataToken.reserve(32);
-    game.key.reserve(16);
+    run.machine.backend = &watchingBackend;
+    run.machine.onFrame = frameBegins;
+    run.machine.onEnd = finish;
 
     watch.started = std::chrono::steady_clock::now();
-    runSteps(goTo(soakStart), game, m);
-    endRun(m, 0);
+    playRun(run);
 }

@@ -32,11 +32,13 @@ void beginFrames(Machine& m) {
     // so a stop at the moment a room begins shows the room before its first frame.
     waitUntil(m, m.clockUs);
     m.frameStartUs = m.clockUs;
+    if (m.onFrame != nullptr) m.onFrame(m, true);
 }
 
 void frameWait(Machine& m) {
     waitUntil(m, m.frameStartUs + m.frameUs);
     m.frameStartUs = m.clockUs;
+    if (m.onFrame != nullptr) m.onFrame(m, false);
 }
 
 void endRun(Machine& m, int status) {

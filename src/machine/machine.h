@@ -64,6 +64,11 @@ struct Machine {
 
     // Called by endRun: writes the dumps and ends the program.
     void (*onEnd)(Machine& m, int status) = nullptr;
+    // Told as every frame of play begins, after its wait; firstOfRoom for the
+    // first frame of a room and of every life in it. For tools that watch the
+    // game from outside (the soak driver counts frames with it); the game
+    // itself never looks.
+    void (*onFrame)(Machine& m, bool firstOfRoom) = nullptr;
 };
 
 // A file of the player's folder, by its name.

@@ -132,7 +132,7 @@ Step menuDispatch(GameState& g, Machine& m, int) {
     return keyLoop(g, m);
 }
 
-Step newGame(GameState& g, Machine& m, int) {
+void resetGame(GameState& g, Machine& m) {
     clearScreen(m.screen);
     rewindRoomData(g);
     g.lives = 3;
@@ -142,7 +142,10 @@ Step newGame(GameState& g, Machine& m, int) {
     g.heroDx = 0;
     g.heroDy = 0;
     g.fallHeight = 0;
+}
 
+Step newGame(GameState& g, Machine& m, int) {
+    resetGame(g, m);
     clearScreen(m.screen);
     g.screen = "levelPrompt";
     locate(m.screen, 23, 4, 0);

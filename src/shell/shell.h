@@ -26,6 +26,9 @@ Step showTitle(GameState& g, Machine& m, int arg);
 Step mainMenu(GameState& g, Machine& m, int arg);
 Step menuDispatch(GameState& g, Machine& m, int arg);
 Step newGame(GameState& g, Machine& m, int arg);
+// The start of every game, before its level is chosen: a clear screen, the
+// rooms from the first, three men, no score, level 1.
+void resetGame(GameState& g, Machine& m);
 void applyDifficulty(GameState& g);
 
 // High scores

@@ -1,0 +1,167 @@
+#include "run_setup.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "machine/input.h"
+#include "machine/screen_dump.h"
+#include "machine/screenshot.h"
+#include "machine/script_names.h"
+#include "shell/shell.h"
+#include "world/state_dump.h"
+
+namespace zeb {
+
+namespace {
+
+bool fail(RunProblem& problem, int status, std::string message) {
+    problem.status = status;
+    problem.message = std::move(message);
+    return false;
+}
+
+// A missing file or a bad line stops the run here, before anything starts.
+bool loadScript(const char* path, Script& script, RunProblem& problem) {
+    std::FILE* f = std::fopen(path, "rb");
+    if (f == nullptr)
+        return fail(problem, 2,
+                    std::string("zeb: cannot read script '") + path + "': " + std::strerror(errno));
+    std::string text;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) return fail(problem, 2, std::string("zeb: cannot read script '") + path + "'");
+    std::string error;
+    if (!parseScript(text, script, error)) return fail(problem, 2, path + (":" + error));
+    return true;
+}
+
+bool openOutput(std::FILE*& f, const char* path, const char* mode, RunProblem& problem) {
+    f = std::fopen(path, mode);
+    if (f == nullptr)
+        return fail(problem, 1,
+                    std::string("zeb: cannot write '") + path + "': " + std::strerror(errno));
+    return true;
+}
+
+bool closeOutput(std::FILE*& f, const char* path) {
+    if (f == nullptr) return true;
+    const bool ok = std::fflush(f) == 0 && std::ferror(f) == 0;
+    const bool closed = std::fclose(f) == 0;
+    f = nullptr;
+    if (!ok || !closed) {
+        std::fprintf(stderr, "zeb: cannot write '%s'\n", path != nullptr ? path : "output");
+        return false;
+    }
+    return true;
+}
+
+// A game begun at the chosen level and room as the menu's play key begins
+// one, without the level prompt: at the level below, handed to the halftime
+// show that raises it, with the room's start code typed.
+Step beginAtStartLevel(Run& run) {
+    GameState& g = run.game;
+    Machine& m = run.machine;
+    // The key that ended the instructions page would be the title's.
+    if (keyWaiting(m)) readKey(m);
+    resetGame(g, m);
+    g.level = static_cast<float>(run.setup.startLevel - 1);
+    g.controlMode = run.setup.startKeyboard ? 1 : 0;
+    applyDifficulty(g);
+    g.typedCode.assign("ZEB");
+    g.typedCode += static_cast<char>('0' + run.setup.startRoom);
+    return goTo(halftimeShow);
+}
+
+}  // namespace
+
+bool prepareRun(Run& run, RunProblem& problem) {
+    const RunSetup& s = run.setup;
+    Machine& m = run.machine;
+    GameState& g = run.game;
+
+    if (s.script != nullptr) {
+        if (!loadScript(s.script, m.input.script, problem)) return false;
+        m.input.scripted = true;
+    }
+    // The command line's period wins over the script's.
+    int frameMs = defaultFrameCounts;
+    if (m.input.script.frameMs > 0) frameMs = m.input.script.frameMs;
+    if (s.frameMs > 0) frameMs = s.frameMs;
+    m.frameUs = frameMs * usPerCount;
+
+    // The earlier of the asked stop time and a script's stop line.
+    m.stopAtUs = s.stopAtUs;
+    for (const ScriptEvent& e : m.input.script.events) {
+        if (e.kind == ScriptEventKind::stop && (m.stopAtUs < 0 || e.timeUs < m.stopAtUs))
+            m.stopAtUs = e.timeUs;
+    }
+    m.mono = s.mono;
+
+    // Every file is opened now, so one that cannot be written stops the run
+    // before it starts.
+    if (s.record != nullptr) {
+        if (!openOutput(m.input.record, s.record, "w", problem)) return false;
+        std::fprintf(m.input.record, "frame-ms %d\n", frameMs);
+    }
+    if (s.soundLog != nullptr && !openOutput(m.sound.log, s.soundLog, "w", problem)) return false;
+    RunFiles& files = run.files;
+    if (s.dumpScreen != nullptr && !openOutput(files.dumpScreen, s.dumpScreen, "wb", problem))
+        return false;
+    if (s.dumpState != nullptr && !openOutput(files.dumpState, s.dumpState, "w", problem))
+        return false;
+    if (s.screenshot != nullptr) {
+        files.shotScaledName = scaledShotName(s.screenshot);
+        if (!openOutput(files.shot, s.screenshot, "wb", problem)) return false;
+        if (!openOutput(files.shotScaled, files.shotScaledName.c_str(), "wb", problem)) return false;
+    }
+
+    // The strings that grow while a room is played get their room now.
+    g.workString.reserve(256);
+    g.ladderString.reserve(256);
+    g.typedCode.reserve(32);
+    g.dataToken.reserve(32);
+    g.key.reserve(16);
+    return true;
+}
+
+void playRun(Run& run) {
+    Step next = startUp(run.game, run.machine, 0);
+    if (run.setup.startLevel != 0) next = beginAtStartLevel(run);
+    runSteps(next, run.game, run.machine);
+    endRun(run.machine, 0);
+}
+
+int finishRun(Run& run, int status) {
+    run.ending = true;
+    Machine& m = run.machine;
+    RunFiles& files = run.files;
+    const RunSetup& s = run.setup;
+    bool ok = true;
+    if (m.input.record != nullptr) {
+        // The time the run ended, so a replay of the recording ends there too.
+        char clock[32];
+        formatCounts(m.clockUs, clock, sizeof clock);
+        std::fprintf(m.input.record, "%s stop\n", clock);
+    }
+    ok = closeOutput(m.input.record, s.record) && ok;
+    ok = closeOutput(m.sound.log, s.soundLog) && ok;
+    if (files.dumpScreen != nullptr) {
+        if (!writeScreenDump(files.dumpScreen, m.screen)) ok = false;
+        ok = closeOutput(files.dumpScreen, s.dumpScreen) && ok;
+    }
+    if (files.dumpState != nullptr) {
+        if (!writeStateDump(files.dumpState, run.game, m)) ok = false;
+        ok = closeOutput(files.dumpState, s.dumpState) && ok;
+    }
+    if (files.shot != nullptr) {
+        if (!writeScreenshotFiles(m.screen, files.shot, files.shotScaled)) ok = false;
+        ok = closeOutput(files.shot, s.screenshot) && ok;
+        ok = closeOutput(files.shotScaled, files.shotScaledName.c_str()) && ok;
+    }
+    return ok ? status : 1;
+}
+
+}  // namespace zeb
