@@ -9,6 +9,7 @@
 #include "machine/script_names.h"
 #include "shell/shell.h"
 #include "world/state_dump.h"
+#include "world/vocabulary.h"
 
 namespace zeb {
 
@@ -68,7 +69,7 @@ Step beginAtStartLevel(Run& run) {
     if (keyWaiting(m)) readKey(m);
     resetGame(g, m);
     g.level = static_cast<float>(run.setup.startLevel - 1);
-    g.controlMode = run.setup.startKeyboard ? 1 : 0;
+    g.controlMode = run.setup.startKeyboard ? keyboardMode : joystickMode;
     applyDifficulty(g);
     g.typedCode.assign("ZEB");
     g.typedCode += static_cast<char>('0' + run.setup.startRoom);
