@@ -2,6 +2,12 @@
 // precision and hold whole values in play (robotX takes halves in one
 // halftime show); arrays are indexed from 1, index 0 is never used.
 // Created with every number 0 and every string empty.
+//
+// The state dump writes the record from its table of fields (world/
+// state_dump.cpp); a test finds a field missing there by the bytes of the
+// record it leaves uncovered. So that no field can hide in padding, the
+// 4-byte fields come in even numbers between the 8-byte ones (strings,
+// pointers, sprites): a new float goes beside another one.
 #pragma once
 
 #include <string>
@@ -16,8 +22,8 @@ struct GameState {
     float room = 0;
     float level = 0;
     std::string typedCode;
-    float roomsToSkip = 0;
     std::string dataToken;
+    float roomsToSkip = 0;
 
     // Zeb
     float heroX = 0, heroY = 0;
@@ -58,7 +64,12 @@ struct GameState {
     float controlMode = 0;
     float stickX = 0, stickY = 0;
     std::string key;
+
+    // How the robots play: the level's four difficulty values, and their
+    // random source, a 24-bit generator that starts at 5 and is never
+    // reseeded.
     float diffA = 0, diffB = 0, diffC = 0, diffD = 0;
+    unsigned rndState = 5;
 
     // High scores (capacity 6: slot 6 takes the entry pushed out)
     float hiScore[7] = {};
@@ -92,8 +103,8 @@ struct GameState {
     float scratchN = 0;
     float floorFlag = 0;
     float geomY = 0, geomEnd = 0, slideLength = 0;
-    std::string ladderString;
     float halftimeTick = 0;
+    std::string ladderString;
 
     // The reading position in the built-in tables, and the number (1-6) of
     // the geometry block the next room drawing reads.
@@ -106,10 +117,6 @@ struct GameState {
 
     // Where the run stands, for the state dump: "startUp", "title", "menu", ...
     const char* screen = "startUp";
-
-    // The robots' random source, a 24-bit generator that starts at 5 and is
-    // never reseeded.
-    unsigned rndState = 5;
 };
 
 }  // namespace zeb

@@ -1,6 +1,8 @@
 #include "world/state_dump.h"
 
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include "machine/machine.h"
 #include "machine/script_names.h"
@@ -10,6 +12,87 @@
 namespace zeb {
 
 namespace {
+
+// ---- The table --------------------------------------------------------------
+
+// How a value of type E is written; a type the dump does not know stops the build.
+template <class E>
+constexpr FieldKind kindOf() {
+    if constexpr (std::is_same_v<E, float>) return FieldKind::number;
+    else if constexpr (std::is_same_v<E, int>) return FieldKind::whole;
+    else if constexpr (std::is_same_v<E, unsigned>) return FieldKind::wholeUnsigned;
+    else if constexpr (std::is_same_v<E, const char*>) return FieldKind::word;
+    else if constexpr (std::is_same_v<E, std::string>) return FieldKind::text;
+    else if constexpr (std::is_same_v<E, SpriteBlock> || std::is_same_v<E, RoomExits>)
+        return FieldKind::leftOut;
+    else static_assert(sizeof(E) == 0, "a field of a type the state dump cannot write");
+}
+
+// Element (row, column) of the field; a single value ignores both indexes.
+template <auto Member>
+const void* elementOf(const GameState& g, int row, int column) {
+    const auto& v = g.*Member;
+    using T = std::remove_cvref_t<decltype(v)>;
+    if constexpr (std::rank_v<T> == 2) return &v[row][column];
+    else if constexpr (std::rank_v<T> == 1) return &v[row];
+    else return &v;
+}
+
+template <auto Member>
+constexpr StateField field(const char* name) {
+    using T = std::remove_cvref_t<decltype(std::declval<const GameState&>().*Member)>;
+    static_assert(std::rank_v<T> <= 2, "the dump writes arrays of one or two dimensions");
+    constexpr int rows = std::rank_v<T> >= 1 ? static_cast<int>(std::extent_v<T, 0>) - 1 : 0;
+    constexpr int columns = std::rank_v<T> == 2 ? static_cast<int>(std::extent_v<T, 1>) - 1 : 0;
+    return {name, kindOf<std::remove_all_extents_t<T>>(), rows, columns, sizeof(T),
+            elementOf<Member>};
+}
+
+// The field's own name is its name in the dump.
+#define ZEB_FIELD(member) field<&GameState::member>(#member)
+
+constexpr StateField fields[] = {
+    // Room and game progress
+    ZEB_FIELD(room), ZEB_FIELD(level), ZEB_FIELD(typedCode), ZEB_FIELD(roomsToSkip),
+    ZEB_FIELD(dataToken),
+    // Zeb
+    ZEB_FIELD(heroX), ZEB_FIELD(heroY), ZEB_FIELD(heroDx), ZEB_FIELD(heroDy), ZEB_FIELD(heroState),
+    ZEB_FIELD(fallHeight),
+    // Robots
+    ZEB_FIELD(robotX), ZEB_FIELD(robotY), ZEB_FIELD(robotDir), ZEB_FIELD(robotTurn),
+    ZEB_FIELD(beamCapped), ZEB_FIELD(beamDir), ZEB_FIELD(beamLength), ZEB_FIELD(beamStartX),
+    ZEB_FIELD(beamColour),
+    // Items, counters and score
+    ZEB_FIELD(itemCount), ZEB_FIELD(itemsTaken), ZEB_FIELD(oxygenTicks), ZEB_FIELD(room1Counter),
+    ZEB_FIELD(score), ZEB_FIELD(lives), ZEB_FIELD(livesShown), ZEB_FIELD(bonusSteps),
+    // Room devices
+    ZEB_FIELD(moverX1), ZEB_FIELD(moverX2), ZEB_FIELD(moverX3), ZEB_FIELD(elevatorDir),
+    ZEB_FIELD(shaftCentreX),
+    // Settings and input
+    ZEB_FIELD(soundOn), ZEB_FIELD(controlMode), ZEB_FIELD(stickX), ZEB_FIELD(stickY), ZEB_FIELD(key),
+    ZEB_FIELD(diffA), ZEB_FIELD(diffB), ZEB_FIELD(diffC), ZEB_FIELD(diffD),
+    // High scores
+    ZEB_FIELD(hiScore), ZEB_FIELD(hiName), ZEB_FIELD(nameColumn),
+    // Built-in tables
+    ZEB_FIELD(heroStartX), ZEB_FIELD(heroStartY), ZEB_FIELD(robotStartX), ZEB_FIELD(robotStartY),
+    ZEB_FIELD(roomItemCount), ZEB_FIELD(itemX), ZEB_FIELD(itemY), ZEB_FIELD(roomName),
+    ZEB_FIELD(drawHero), ZEB_FIELD(drawRobot), ZEB_FIELD(drawKey), ZEB_FIELD(drawSprite4),
+    ZEB_FIELD(drawMover), ZEB_FIELD(drawSprite7), ZEB_FIELD(livesIconDraw),
+    // Sprites: pictures, not values, left out
+    ZEB_FIELD(spriteHero), ZEB_FIELD(spriteRobot), ZEB_FIELD(spriteKey), ZEB_FIELD(sprite4),
+    ZEB_FIELD(spriteHeroPut), ZEB_FIELD(spriteMover), ZEB_FIELD(sprite7),
+    // Scratch fields (j also counts the frames of a jump)
+    ZEB_FIELD(i), ZEB_FIELD(j), ZEB_FIELD(workString), ZEB_FIELD(scratchN), ZEB_FIELD(floorFlag),
+    ZEB_FIELD(geomY), ZEB_FIELD(geomEnd), ZEB_FIELD(slideLength), ZEB_FIELD(ladderString),
+    ZEB_FIELD(halftimeTick),
+    // Where the run stands; the room exits are hand-overs, left out
+    ZEB_FIELD(dataPosition), ZEB_FIELD(nextGeometryBlock), ZEB_FIELD(rndState), ZEB_FIELD(screen),
+    ZEB_FIELD(exits),
+};
+
+#undef ZEB_FIELD
+
+// ---- Writing ----------------------------------------------------------------
 
 // Numbers in the shortest plain decimal form that reads back as the same
 // float: a score of 100000 is "100000", never "1e+05".
@@ -36,129 +119,49 @@ void text(std::FILE* f, const char* name, const std::string& v) {
     std::fputs("\"\n", f);
 }
 
-void numbers(std::FILE* f, const char* name, const float* v, int last) {
-    char label[64];
-    for (int i = 1; i <= last; ++i) {
-        std::snprintf(label, sizeof label, "%s(%d)", name, i);
-        number(f, label, v[i]);
+void value(std::FILE* f, const char* label, FieldKind kind, const void* v) {
+    switch (kind) {
+    case FieldKind::number: number(f, label, *static_cast<const float*>(v)); break;
+    case FieldKind::whole: whole(f, label, *static_cast<const int*>(v)); break;
+    case FieldKind::wholeUnsigned: whole(f, label, *static_cast<const unsigned*>(v)); break;
+    case FieldKind::word: {
+        const char* w = *static_cast<const char* const*>(v);
+        word(f, label, w != nullptr ? w : "");
+        break;
+    }
+    case FieldKind::text: text(f, label, *static_cast<const std::string*>(v)); break;
+    case FieldKind::leftOut: break;
     }
 }
 
-template <int Columns>
-void numbers2(std::FILE* f, const char* name, const float (*v)[Columns], int rows) {
+// A single value by its name, an array element by element from index 1:
+// robotX(1), itemX(2,5).
+void writeField(std::FILE* f, const StateField& s, const GameState& g) {
+    if (s.kind == FieldKind::leftOut) return;
+    if (s.rows == 0) {
+        value(f, s.name, s.kind, s.at(g, 0, 0));
+        return;
+    }
     char label[64];
-    for (int r = 1; r <= rows; ++r) {
-        for (int c = 1; c < Columns; ++c) {
-            std::snprintf(label, sizeof label, "%s(%d,%d)", name, r, c);
-            number(f, label, v[r][c]);
+    for (int r = 1; r <= s.rows; ++r) {
+        if (s.columns == 0) {
+            std::snprintf(label, sizeof label, "%s(%d)", s.name, r);
+            value(f, label, s.kind, s.at(g, r, 0));
+            continue;
         }
-    }
-}
-
-void texts(std::FILE* f, const char* name, const std::string* v, int last) {
-    char label[64];
-    for (int i = 1; i <= last; ++i) {
-        std::snprintf(label, sizeof label, "%s(%d)", name, i);
-        text(f, label, v[i]);
+        for (int c = 1; c <= s.columns; ++c) {
+            std::snprintf(label, sizeof label, "%s(%d,%d)", s.name, r, c);
+            value(f, label, s.kind, s.at(g, r, c));
+        }
     }
 }
 
 }  // namespace
 
+std::span<const StateField> stateFields() { return fields; }
+
 bool writeStateDump(std::FILE* f, const GameState& g, const Machine& m) {
-    // Room and game progress
-    number(f, "room", g.room);
-    number(f, "level", g.level);
-    text(f, "typedCode", g.typedCode);
-    number(f, "roomsToSkip", g.roomsToSkip);
-    text(f, "dataToken", g.dataToken);
-
-    // Zeb
-    number(f, "heroX", g.heroX);
-    number(f, "heroY", g.heroY);
-    number(f, "heroDx", g.heroDx);
-    number(f, "heroDy", g.heroDy);
-    number(f, "heroState", g.heroState);
-    number(f, "fallHeight", g.fallHeight);
-
-    // Robots
-    numbers(f, "robotX", g.robotX, 3);
-    numbers(f, "robotY", g.robotY, 3);
-    numbers(f, "robotDir", g.robotDir, 3);
-    number(f, "robotTurn", g.robotTurn);
-    number(f, "beamCapped", g.beamCapped);
-    number(f, "beamDir", g.beamDir);
-    number(f, "beamLength", g.beamLength);
-    number(f, "beamStartX", g.beamStartX);
-    number(f, "beamColour", g.beamColour);
-
-    // Items, counters and score
-    number(f, "itemCount", g.itemCount);
-    number(f, "itemsTaken", g.itemsTaken);
-    number(f, "oxygenTicks", g.oxygenTicks);
-    number(f, "room1Counter", g.room1Counter);
-    number(f, "score", g.score);
-    number(f, "lives", g.lives);
-    number(f, "livesShown", g.livesShown);
-    number(f, "bonusSteps", g.bonusSteps);
-
-    // Room devices
-    number(f, "moverX1", g.moverX1);
-    number(f, "moverX2", g.moverX2);
-    number(f, "moverX3", g.moverX3);
-    number(f, "elevatorDir", g.elevatorDir);
-    number(f, "shaftCentreX", g.shaftCentreX);
-
-    // Settings and input
-    number(f, "soundOn", g.soundOn);
-    number(f, "controlMode", g.controlMode);
-    number(f, "stickX", g.stickX);
-    number(f, "stickY", g.stickY);
-    text(f, "key", g.key);
-    number(f, "diffA", g.diffA);
-    number(f, "diffB", g.diffB);
-    number(f, "diffC", g.diffC);
-    number(f, "diffD", g.diffD);
-
-    // High scores
-    numbers(f, "hiScore", g.hiScore, 6);
-    texts(f, "hiName", g.hiName, 6);
-    number(f, "nameColumn", g.nameColumn);
-
-    // Built-in tables
-    numbers(f, "heroStartX", g.heroStartX, 10);
-    numbers(f, "heroStartY", g.heroStartY, 10);
-    numbers2(f, "robotStartX", g.robotStartX, 10);
-    numbers2(f, "robotStartY", g.robotStartY, 10);
-    numbers(f, "roomItemCount", g.roomItemCount, 20);
-    numbers2(f, "itemX", g.itemX, 20);
-    numbers2(f, "itemY", g.itemY, 20);
-    texts(f, "roomName", g.roomName, 6);
-    text(f, "drawHero", g.drawHero);
-    text(f, "drawRobot", g.drawRobot);
-    text(f, "drawKey", g.drawKey);
-    text(f, "drawSprite4", g.drawSprite4);
-    text(f, "drawMover", g.drawMover);
-    text(f, "drawSprite7", g.drawSprite7);
-    text(f, "livesIconDraw", g.livesIconDraw);
-
-    // Scratch fields (j also counts the frames of a jump)
-    number(f, "i", g.i);
-    number(f, "j", g.j);
-    text(f, "workString", g.workString);
-    number(f, "scratchN", g.scratchN);
-    number(f, "floorFlag", g.floorFlag);
-    number(f, "geomY", g.geomY);
-    number(f, "geomEnd", g.geomEnd);
-    number(f, "slideLength", g.slideLength);
-    text(f, "ladderString", g.ladderString);
-    number(f, "halftimeTick", g.halftimeTick);
-
-    // Where the run stands
-    whole(f, "dataPosition", g.dataPosition);
-    whole(f, "nextGeometryBlock", g.nextGeometryBlock);
-    whole(f, "rndState", static_cast<long long>(g.rndState));
-    word(f, "screen", g.screen != nullptr ? g.screen : "");
+    for (const StateField& s : fields) writeField(f, s, g);
 
     // The machine
     char clock[32];
