@@ -1,10 +1,11 @@
-# The web build (emcmake cmake -B build-web): the same game and machine
-# services compiled to WebAssembly with the browser host, laid out as a
-# static site in build-web/site: index.html, zeb.js and zeb.wasm, nothing
-# fetched from elsewhere. scripts/zeb web builds and serves it.
+# The web build (emcmake cmake -B build-web): the same game, machine
+# services and run set-up compiled to WebAssembly with the browser host,
+# laid out as a static site in build-web/site: index.html, zeb.js and
+# zeb.wasm, nothing fetched from elsewhere. scripts/zeb web builds and
+# serves it.
 
 file(GLOB ZEB_WEB_CORE_SOURCES CONFIGURE_DEPENDS
-  src/machine/*.cpp src/world/*.cpp src/play/*.cpp src/shell/*.cpp)
+  src/machine/*.cpp src/world/*.cpp src/play/*.cpp src/shell/*.cpp src/run_setup.cpp)
 # No SDL in a page, and no PNG files: the page shows the picture itself.
 list(FILTER ZEB_WEB_CORE_SOURCES EXCLUDE REGEX
   "src/machine/(host_sdl[^/]*|png_writer|screenshot)\\.cpp$")

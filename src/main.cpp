@@ -8,6 +8,7 @@
 
 #include "machine/host_sdl.h"
 #include "machine/machine.h"
+#include "machine/screenshot.h"
 #include "machine/script_names.h"
 #include "options_table.h"
 #include "run_setup.h"
@@ -142,6 +143,13 @@ int main(int argc, char** argv) {
     static Run run;
     const Options opt = parseOptions(argc, argv);
     run.setup = opt.run;
+    // --screenshot: PNG pictures, the 4:3 one beside the 1x one.
+    static std::string scaledShot;
+    if (run.setup.screenshot != nullptr) {
+        scaledShot = scaledShotName(run.setup.screenshot);
+        run.setup.screenshotScaled = scaledShot.c_str();
+        run.setup.writeScreenshot = writeScreenshotFiles;
+    }
     RunProblem problem;
     if (!prepareRun(run, problem)) {
         std::fprintf(stderr, "%s\n", problem.message.c_str());

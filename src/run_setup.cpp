@@ -5,7 +5,6 @@
 
 #include "machine/input.h"
 #include "machine/screen_dump.h"
-#include "machine/screenshot.h"
 #include "machine/script_names.h"
 #include "shell/shell.h"
 #include "world/state_dump.h"
@@ -22,7 +21,7 @@ bool fail(RunProblem& problem, int status, std::string message) {
 }
 
 // A missing file or a bad line stops the run here, before anything starts.
-bool loadScript(const char* path, Script& script, RunProblem& problem) {
+bool loadScript(const char* path, const char* name, Script& script, RunProblem& problem) {
     std::FILE* f = std::fopen(path, "rb");
     if (f == nullptr)
         return fail(problem, 2,
@@ -35,7 +34,7 @@ bool loadScript(const char* path, Script& script, RunProblem& problem) {
     std::fclose(f);
     if (failed) return fail(problem, 2, std::string("zeb: cannot read script '") + path + "'");
     std::string error;
-    if (!parseScript(text, script, error)) return fail(problem, 2, path + (":" + error));
+    if (!parseScript(text, script, error)) return fail(problem, 2, name + (":" + error));
     return true;
 }
 
@@ -84,7 +83,8 @@ bool prepareRun(Run& run, RunProblem& problem) {
     GameState& g = run.game;
 
     if (s.script != nullptr) {
-        if (!loadScript(s.script, m.input.script, problem)) return false;
+        const char* name = s.scriptName != nullptr ? s.scriptName : s.script;
+        if (!loadScript(s.script, name, m.input.script, problem)) return false;
         m.input.scripted = true;
     }
     // The command line's period wins over the script's.
@@ -114,9 +114,10 @@ bool prepareRun(Run& run, RunProblem& problem) {
     if (s.dumpState != nullptr && !openOutput(files.dumpState, s.dumpState, "w", problem))
         return false;
     if (s.screenshot != nullptr) {
-        files.shotScaledName = scaledShotName(s.screenshot);
+        if (s.screenshotScaled == nullptr || s.writeScreenshot == nullptr)
+            return fail(problem, 2, "zeb: this program takes no screenshots");
         if (!openOutput(files.shot, s.screenshot, "wb", problem)) return false;
-        if (!openOutput(files.shotScaled, files.shotScaledName.c_str(), "wb", problem)) return false;
+        if (!openOutput(files.shotScaled, s.screenshotScaled, "wb", problem)) return false;
     }
 
     // The strings that grow while a room is played get their room now.
@@ -158,9 +159,9 @@ int finishRun(Run& run, int status) {
         ok = closeOutput(files.dumpState, s.dumpState) && ok;
     }
     if (files.shot != nullptr) {
-        if (!writeScreenshotFiles(m.screen, files.shot, files.shotScaled)) ok = false;
+        if (!s.writeScreenshot(m.screen, files.shot, files.shotScaled)) ok = false;
         ok = closeOutput(files.shot, s.screenshot) && ok;
-        ok = closeOutput(files.shotScaled, files.shotScaledName.c_str()) && ok;
+        ok = closeOutput(files.shotScaled, s.screenshotScaled) && ok;
     }
     return ok ? status : 1;
 }

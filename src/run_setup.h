@@ -19,6 +19,7 @@ namespace zeb {
 // What a run is asked to do. The file names stay the caller's for the whole run.
 struct RunSetup {
     const char* script = nullptr;  // all input from this script instead of the devices
+    const char* scriptName = nullptr;  // how messages name it; nullptr: by its path
     int frameMs = 0;               // the frame period in counts; 0: the script's, else the default
     std::int64_t stopAtUs = -1;    // -1: none, unless the script has a stop line
     bool mono = false;             // behave as without a colour graphics display
@@ -33,10 +34,16 @@ struct RunSetup {
     // Written as the run goes: the input it consumed, every note.
     const char* record = nullptr;
     const char* soundLog = nullptr;
-    // Written when the run ends: the screen, the game state, the picture.
+    // Written when the run ends: the screen, the game state, and a
+    // screenshot, the picture at 1x and stretched to 4:3, both written by
+    // writeScreenshot (writeScreenshotFiles of machine/screenshot.h where the
+    // program has the PNG writer; the page in a browser shows its own
+    // picture and has none).
     const char* dumpScreen = nullptr;
     const char* dumpState = nullptr;
-    const char* screenshot = nullptr;  // and its 4:3 picture beside it
+    const char* screenshot = nullptr;
+    const char* screenshotScaled = nullptr;
+    bool (*writeScreenshot)(const Surface& s, std::FILE* file1x, std::FILE* fileScaled) = nullptr;
 };
 
 // The files written when the run ends, open from the set-up on.
@@ -45,7 +52,6 @@ struct RunFiles {
     std::FILE* dumpState = nullptr;
     std::FILE* shot = nullptr;
     std::FILE* shotScaled = nullptr;
-    std::string shotScaledName;
 };
 
 // Everything a run holds. The game state and the machine are big: make a Run
@@ -59,8 +65,8 @@ struct Run {
 };
 
 // Why a run could not be set up: the one line to show and the exit status
-// (2 for a script that cannot be read or parsed, 1 for a file that cannot be
-// written).
+// (2 for a script that cannot be read or parsed or a screenshot this program
+// cannot take, 1 for a file that cannot be written).
 struct RunProblem {
     int status = 0;
     std::string message;

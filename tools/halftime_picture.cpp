@@ -7,9 +7,11 @@
 // The game reads (or makes) HS.DAT in the current directory, as it always does.
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "machine/machine.h"
+#include "machine/screenshot.h"
 #include "run_setup.h"
 
 namespace {
@@ -17,6 +19,7 @@ namespace {
 using namespace zeb;
 
 Run run;
+std::string scaledPicture;
 std::int64_t showCountsUs = 0;
 std::int64_t showStartUs = -1;  // -1: the show has not begun
 const char* levelText = "";
@@ -35,7 +38,7 @@ void watchShow(Machine& m, std::int64_t toUs) {
         std::fprintf(stderr, "zeb_halftime_picture: the show of level %s ends at %lld counts\n",
                      levelText, static_cast<long long>((m.clockUs - showStartUs) / usPerCount));
         std::remove(run.setup.screenshot);  // opened at the start, never written
-        std::remove(run.files.shotScaledName.c_str());
+        std::remove(run.setup.screenshotScaled);
         std::exit(1);
     }
     headlessBackend.advance(m, toUs);
@@ -53,6 +56,9 @@ int main(int argc, char** argv) {
     showCountsUs = std::atoll(argv[2]) * usPerCount;
     run.setup.startLevel = level + 1;
     run.setup.screenshot = argv[3];
+    scaledPicture = scaledShotName(argv[3]);
+    run.setup.screenshotScaled = scaledPicture.c_str();
+    run.setup.writeScreenshot = writeScreenshotFiles;
     RunProblem problem;
     if (!prepareRun(run, problem)) {
         std::fprintf(stderr, "%s\n", problem.message.c_str());

@@ -1,24 +1,20 @@
 // The program of the page: reads the options of the page's address with the
-// command line's names and limits, sets up the run as the desktop program
-// does, and plays the game in the browser host. When the run ends the page
-// is handed what --dump-state, --dump-screen and --sound-log would write.
+// command line's names and limits, sets up the run with the desktop
+// program's run set-up, and plays the game in the browser host. When the
+// run ends the page is handed what --dump-state, --dump-screen and
+// --sound-log would write.
 #include <emscripten.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "machine/host_web.h"
 #include "machine/machine.h"
-#include "machine/screen_dump.h"
 #include "machine/script_names.h"
 #include "options_table.h"
-#include "shell/shell.h"
-#include "world/game_state.h"
-#include "world/state_dump.h"
+#include "run_setup.h"
 
 // The page's side (src/web/library_zeb.js).
 extern "C" {
@@ -58,9 +54,7 @@ struct PageOptions {
 };
 
 // The game state and the machine are big; they live for the whole run.
-GameState game;
-Machine machine;
-bool ending = false;
+Run run;
 
 bool bad(std::string& problem, std::string_view name, std::string_view value,
          const char* allowed) {
@@ -130,66 +124,16 @@ std::string readWholeFile(const char* path) {
     return text;
 }
 
-bool loadScript(const PageOptions& o, Script& script, std::string& problem) {
-    char line[512] = "";
-    if (zeb_load_script(o.script.c_str(), scriptFile, line, sizeof line) != 0) {
-        problem = line;
-        return false;
-    }
-    std::string error;
-    if (!parseScript(readWholeFile(scriptFile), script, error)) {
-        problem = o.script + ":" + error;
-        return false;
-    }
-    return true;
-}
-
-std::FILE* openOutput(const char* path, const char* mode) {
-    std::FILE* f = std::fopen(path, mode);
-    if (f == nullptr) {
-        const std::string line =
-            std::string("zeb: cannot write '") + path + "': " + std::strerror(errno);
-        zeb_page_problem(line.c_str());
-        std::exit(1);
-    }
-    return f;
-}
-
-bool closeOutput(std::FILE*& f) {
-    if (f == nullptr) return true;
-    const bool ok = std::fflush(f) == 0 && std::ferror(f) == 0;
-    const bool closed = std::fclose(f) == 0;
-    f = nullptr;
-    return ok && closed;
-}
-
 // The end of every run: the dumps are written as the desktop program writes
 // them and handed to the page with the run's status.
-void finishRun(Machine& m, int status) {
-    if (ending) std::exit(status);  // an end inside the end: keep the first one's work
-    ending = true;
-    bool ok = true;
-    if (m.input.record != nullptr) {
-        // The time the run ended, so a replay of the recording ends there too.
-        char clock[32];
-        formatCounts(m.clockUs, clock, sizeof clock);
-        std::fprintf(m.input.record, "%s stop\n", clock);
-    }
-    ok = closeOutput(m.input.record) && ok;
-    const bool soundLogged = m.sound.log != nullptr;
-    ok = closeOutput(m.sound.log) && ok;
-    std::FILE* screen = openOutput(screenFile, "wb");
-    ok = writeScreenDump(screen, m.screen) && ok;
-    ok = closeOutput(screen) && ok;
-    std::FILE* state = openOutput(stateFile, "w");
-    ok = writeStateDump(state, game, m) && ok;
-    ok = closeOutput(state) && ok;
-    if (!ok) status = 1;
-
+void endPageRun(Machine& m, int status) {
+    if (run.ending) std::exit(status);  // an end inside the end: keep the first one's work
+    status = finishRun(run, status);
     webShowPicture(m);
     const std::string stateText = readWholeFile(stateFile);
     const std::string screenBytes = readWholeFile(screenFile);
-    const std::string soundText = soundLogged ? readWholeFile(soundFile) : std::string();
+    const std::string soundText =
+        run.setup.soundLog != nullptr ? readWholeFile(soundFile) : std::string();
     const std::string recordText = readWholeFile(recordFile);
     const bool stopped = m.stopAtUs >= 0 && m.clockUs >= m.stopAtUs;
     zeb_run_ended(status, stopped ? 1 : 0, stateText.data(), static_cast<int>(stateText.size()),
@@ -208,42 +152,31 @@ int main(int argc, char** argv) {
         zeb_page_problem(problem.c_str());
         return 2;
     }
-    Machine& m = machine;
-    GameState& g = game;
+    RunSetup& s = run.setup;
     if (!opt.script.empty()) {
-        if (!loadScript(opt, m.input.script, problem)) {
-            zeb_page_problem(problem.c_str());
+        char line[512] = "";
+        if (zeb_load_script(opt.script.c_str(), scriptFile, line, sizeof line) != 0) {
+            zeb_page_problem(line);
             return 2;
         }
-        m.input.scripted = true;
+        s.script = scriptFile;
+        s.scriptName = opt.script.c_str();  // a bad line is told by the name in the address
     }
-    int frameMs = defaultFrameCounts;
-    if (m.input.script.frameMs > 0) frameMs = m.input.script.frameMs;
-    if (opt.frameMs > 0) frameMs = opt.frameMs;
-    m.frameUs = frameMs * usPerCount;
-    // The earlier of stop-at and a script's stop line.
-    m.stopAtUs = opt.stopAtUs;
-    for (const ScriptEvent& e : m.input.script.events) {
-        if (e.kind == ScriptEventKind::stop && (m.stopAtUs < 0 || e.timeUs < m.stopAtUs))
-            m.stopAtUs = e.timeUs;
-    }
-
+    s.frameMs = opt.frameMs;
+    s.stopAtUs = opt.stopAtUs;
     // Every run is recorded, so the page can offer the recording when it ends.
-    m.input.record = openOutput(recordFile, "w");
-    std::fprintf(m.input.record, "frame-ms %d\n", frameMs);
-    if (opt.soundLog) m.sound.log = openOutput(soundFile, "w");
+    s.record = recordFile;
+    if (opt.soundLog) s.soundLog = soundFile;
+    s.dumpScreen = screenFile;
+    s.dumpState = stateFile;
+    RunProblem setupProblem;
+    if (!prepareRun(run, setupProblem)) {
+        zeb_page_problem(setupProblem.message.c_str());
+        return setupProblem.status;
+    }
 
-    m.onEnd = finishRun;
+    run.machine.onEnd = endPageRun;
     zeb_page_setup(opt.aspectSquare ? 1 : 0, opt.host.headless ? 1 : 0);
-    openWebHost(m, opt.host);
-
-    // The strings that grow while a room is played get their room now.
-    g.workString.reserve(256);
-    g.ladderString.reserve(256);
-    g.typedCode.reserve(32);
-    g.dataToken.reserve(32);
-    g.key.reserve(16);
-
-    runSteps(goTo(startUp), g, m);
-    endRun(m, 0);
+    openWebHost(run.machine, opt.host);
+    playRun(run);
 }
