@@ -63,6 +63,8 @@ struct SdlVideo {
     Picture* shown = &pictures[0];
     Picture* next = &pictures[1];
     bool redraw = true;  // exposed, resized, or never drawn
+    // The canvas changed size at the last present: draw it whole once more.
+    bool settling = false;
 
     // The changed patches of this present, in game pixels, then in window pixels.
     std::array<SDL_Rect, maxPatches> patches{};
@@ -216,6 +218,11 @@ int drawChanges(SdlVideo* v, Surface& s, bool cursorShown, SDL_Surface* canvas) 
                      v->columns.source != srcW || v->rows.source != srcH ||
                      picture.colours != v->shown->colours;
     if (all) {
+        // A driver may take a new size of the window only after the first
+        // picture at that size: Mesa's software OpenGL then shows it shifted
+        // until the next one. The next present draws the whole again.
+        v->settling = canvas != v->surface || canvas->w != v->surfaceWidth ||
+                      canvas->h != v->surfaceHeight;
         v->surface = canvas;
         v->surfaceWidth = canvas->w;
         v->surfaceHeight = canvas->h;
@@ -225,7 +232,7 @@ int drawChanges(SdlVideo* v, Surface& s, bool cursorShown, SDL_Surface* canvas) 
             layoutAxis(v->columns, srcW, v->picture.w);
             layoutAxis(v->rows, srcH, v->picture.h);
         }
-        v->redraw = false;
+        v->redraw = v->settling;
     }
 
     v->patchCount = 0;
