@@ -25,7 +25,11 @@ void pause(Machine& m, int counts) {
     waitUntil(m, m.clockUs + n * usPerCount);
 }
 
-void idleYield(Machine& m) { waitUntil(m, m.clockUs + usPerCount); }
+void idleYield(Machine& m) {
+    m.pollingForKey = true;
+    waitUntil(m, m.clockUs + usPerCount);
+    m.pollingForKey = false;
+}
 
 void beginFrames(Machine& m) {
     // A zero wait: it starts the frame at once but still honours the stop time,

@@ -8,8 +8,14 @@
 // A present that waits for the display's refresh (--vsync) only makes a
 // wait end late; the next deadline stands where it stood, so the game
 // catches up and the clock keeps its pace.
+//
+// A waiting program sleeps: a wait blocks in SDL's wait for events until
+// the next thing that must be done (the game's deadline, a picture, the
+// cursor's blink, a look at an open stick, the end of a notice), and a key
+// wakes it at once.
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -17,7 +23,6 @@
 #include <cstring>
 #include <limits>
 #include <string>
-#include <thread>
 
 #include "machine/host_sdl.h"
 #include "machine/host_sdl_parts.h"
@@ -30,15 +35,22 @@ namespace {
 
 constexpr std::int64_t nsPerMs = 1000000;
 // A wait this short is not slept: the game may run this far ahead of real
-// time, so the menu's 1-count idle yields are slept in batches, not one by one.
+// time, so short waits are slept in batches, not one by one.
 constexpr std::int64_t runAheadNs = 4 * nsPerMs;
+// While the game polls for a key, its one-count waits are batched further:
+// nothing is drawn or heard between two polls, and a key ends the wait at
+// once. The host then wakes 50 times a second instead of 200.
+constexpr std::int64_t pollingRunAheadNs = 19 * nsPerMs;
 // Behind real time by more than this (the machine stalled, the window was
 // dragged): start the mapping afresh instead of racing to catch up.
 constexpr std::int64_t stallNs = 250 * nsPerMs;
-// Longest single sleep, so a closed window or a pause key is noticed promptly.
-constexpr std::int64_t longestSleepNs = 10 * nsPerMs;
-// Device events are taken at least this often while the game runs.
+// Device events are taken at least this often while the game runs flat out.
 constexpr std::int64_t pumpIntervalNs = 4 * nsPerMs;
+// An open stick wakes no wait: it is read this often while the game waits,
+// as often as a display of the time showed a picture.
+constexpr std::int64_t stickIntervalNs = 1000000000 / 60;
+// A pause waits for a key with nothing else due at most this long.
+constexpr int longestPauseWaitMs = 1000;
 // How long the window's title tells where a screenshot went.
 constexpr std::int64_t noticeNs = 2000 * nsPerMs;
 
@@ -111,6 +123,25 @@ void saveScreenshot(SdlHost& h, Machine& m, const SDL_Event& e) {
     showNotice(h, e.key.windowID, "could not save " + plain);
 }
 
+// The next thing the host must do while the game waits, other than the
+// game's own deadline: a picture or the cursor's blink, a look at an open
+// stick, the end of a notice in the title.
+std::int64_t nextHostDueNs(const SdlHost& h, const Machine& m, std::int64_t nowNs) {
+    std::int64_t due = videoNextDueNs(h.video, m.screen, nowNs);
+    if (inputStickOpen(h.input)) due = std::min(due, h.lastPumpNs + stickIntervalNs);
+    if (h.noticeUntilNs != 0) due = std::min(due, h.noticeUntilNs);
+    return due;
+}
+
+// A pause waits for its key; only a picture or a notice may be due.
+int pauseWaitMs(const SdlHost& h, const Machine& m) {
+    const std::int64_t now = hostNowNs();
+    std::int64_t due = videoNextDueNs(h.video, m.screen, now);
+    if (h.noticeUntilNs != 0) due = std::min(due, h.noticeUntilNs);
+    const std::int64_t leftMs = (due - now + nsPerMs - 1) / nsPerMs;
+    return static_cast<int>(std::clamp<std::int64_t>(leftMs, 1, longestPauseWaitMs));
+}
+
 // Ctrl+NumLock or Pause, or the window losing the focus: the whole program
 // stops here, the clock with it, until the next key press, which the game
 // never sees.
@@ -119,7 +150,7 @@ void holdForPause(SdlHost& h, Machine& m) {
     if (h.audio != nullptr) audioHold(h.audio, startNs);
     for (;;) {
         SDL_Event e;
-        if (SDL_WaitEventTimeout(&e, 50) != 0) {
+        if (SDL_WaitEventTimeout(&e, pauseWaitMs(h, m)) != 0) {
             if (e.type == SDL_QUIT) endRun(m, 0);
             if (isFullscreenKey(e)) {
                 if (e.key.repeat == 0) toggleFullscreen(h.video);
@@ -131,8 +162,6 @@ void holdForPause(SdlHost& h, Machine& m) {
             }
             if (endsPause(e)) break;
             if (e.type == SDL_WINDOWEVENT) videoHandleEvent(h.video, e);
-            if (e.type == SDL_JOYDEVICEADDED || e.type == SDL_JOYDEVICEREMOVED)
-                inputHandleEvent(h.input, m, e);
         }
         const std::int64_t now = hostNowNs();
         endNoticeIfDue(h, now);
@@ -191,6 +220,25 @@ void pumpEvents(SdlHost& h, Machine& m) {
 
 bool sdlHasColour(Machine& m) { return !m.mono; }
 
+// Sleeps until wakeNs or until the window system has something for the
+// host, then takes everything that came. SDL waits in whole milliseconds;
+// rounding up, the wait never ends early.
+void waitForEvents(SdlHost& h, Machine& m, std::int64_t wakeNs) {
+    const std::int64_t leftNs = wakeNs - hostNowNs();
+    if (leftNs > 0) {
+        SDL_Event e;
+        const auto ms = static_cast<int>(
+            std::min<std::int64_t>((leftNs + nsPerMs - 1) / nsPerMs, std::numeric_limits<int>::max()));
+        if (SDL_WaitEventTimeout(&e, ms) != 0) handleEvent(h, m, e);
+    }
+    pumpEvents(h, m);  // may pause, shifting the mapping, or end the run
+}
+
+// A key, or a press of the stick's button, for the game to read.
+bool inputForTheGame(const Machine& m, bool buttonBefore) {
+    return m.input.count > 0 || (m.input.liveButton && !buttonBefore);
+}
+
 void sdlAdvance(Machine& m, std::int64_t toUs) {
     SdlHost& h = hostOf(m);
     std::int64_t now = hostNowNs();
@@ -199,23 +247,23 @@ void sdlAdvance(Machine& m, std::int64_t toUs) {
         now = hostNowNs();
     }
     if (now - realFor(h, toUs) > stallNs) rebase(h, toUs, now);
-    if (realFor(h, toUs) - now <= runAheadNs) {
-        // Ahead by less than a few ms, or behind: no sleep, and no skipping
-        // of clock to catch up either.
+    const bool polling = m.pollingForKey;
+    if (realFor(h, toUs) - now <= (polling ? pollingRunAheadNs : runAheadNs)) {
+        // A little ahead, or behind: no sleep, and no skipping of clock to
+        // catch up either.
         videoPresentIfDue(h.video, m.screen, now, realFor(h, toUs));
         return;
     }
+    const bool buttonBefore = m.input.liveButton;
     for (;;) {
         videoPresentIfDue(h.video, m.screen, now, realFor(h, toUs));
         now = hostNowNs();
         const std::int64_t target = realFor(h, toUs);
         if (now >= target) break;
-        std::int64_t wake = target;
-        if (now + longestSleepNs < wake) wake = now + longestSleepNs;
-        const std::int64_t due = videoNextDueNs(h.video, m.screen, now);
-        if (due < wake) wake = due;
-        std::this_thread::sleep_for(std::chrono::nanoseconds(wake - now));
-        pumpEvents(h, m);  // may pause, shifting the mapping, or end the run
+        waitForEvents(h, m, std::min(target, nextHostDueNs(h, m, now)));
+        // The game reads the key at once, on the clock time it is waiting
+        // for: a little ahead of real time, never behind the key.
+        if (polling && inputForTheGame(m, buttonBefore)) break;
         now = hostNowNs();
     }
 }

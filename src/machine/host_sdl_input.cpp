@@ -78,6 +78,7 @@ struct SdlInput {
     SDL_GameController* controller = nullptr;
     SDL_Joystick* joystick = nullptr;  // a stick that is not a known game controller
     SDL_JoystickID id = -1;
+    int devicesSeen = 0;  // SDL_NumJoysticks() when a stick was last looked for
     bool swallowText = false;
 };
 
@@ -105,7 +106,25 @@ void closeDevice(SdlInput* in) {
 }
 
 void openFirstDevice(SdlInput* in) {
-    for (int i = 0; i < SDL_NumJoysticks() && in->id < 0; ++i) openDevice(in, i);
+    in->devicesSeen = SDL_NumJoysticks();
+    for (int i = 0; i < in->devicesSeen && in->id < 0; ++i) openDevice(in, i);
+}
+
+bool deviceAttached(const SdlInput* in) {
+    if (in->controller != nullptr) return SDL_GameControllerGetAttached(in->controller) == SDL_TRUE;
+    return in->joystick != nullptr && SDL_JoystickGetAttached(in->joystick) == SDL_TRUE;
+}
+
+// Sticks plugged in or pulled out, seen by SDL at its last event pump. A
+// stick that is gone keeps its last position, as an axis that cannot be
+// measured does; its button is let go, and the next stick there is taken.
+void followDevices(SdlInput* in, Machine& m) {
+    if (in->id >= 0 && !deviceAttached(in)) {
+        closeDevice(in);
+        m.input.liveButton = false;
+        in->devicesSeen = -1;
+    }
+    if (in->id < 0 && SDL_NumJoysticks() != in->devicesSeen) openFirstDevice(in);
 }
 
 void push(Machine& m, int code) {
@@ -172,7 +191,14 @@ void inputLoadMappings() {
 SdlInput* openInput() {
     SdlInput* in = new SdlInput;
     SDL_StartTextInput();
-    if (SDL_WasInit(SDL_INIT_JOYSTICK) != 0) openFirstDevice(in);
+    if (SDL_WasInit(SDL_INIT_JOYSTICK) != 0) {
+        // With joystick events on, SDL's wait for events polls every
+        // millisecond while a stick is plugged in. The stick is read as it
+        // stands instead, and plugging is followed by looking (followDevices).
+        SDL_JoystickEventState(SDL_IGNORE);
+        SDL_GameControllerEventState(SDL_IGNORE);
+        openFirstDevice(in);
+    }
     return in;
 }
 
@@ -193,24 +219,15 @@ void inputHandleEvent(SdlInput* in, Machine& m, const SDL_Event& e) {
             in->swallowText = false;
             if (fromDevices) pressKey(m, e.key.keysym);
             return;
-        case SDL_JOYDEVICEADDED:
-            openDevice(in, e.jdevice.which);
-            return;
-        case SDL_JOYDEVICEREMOVED:
-            if (e.jdevice.which == in->id) {
-                closeDevice(in);
-                // A stick that is gone keeps its last position, as an axis
-                // that cannot be measured does; its button is let go.
-                m.input.liveButton = false;
-                openFirstDevice(in);
-            }
-            return;
         default:
             return;
     }
 }
 
+bool inputStickOpen(const SdlInput* in) { return in->id >= 0; }
+
 void inputSampleStick(SdlInput* in, Machine& m) {
+    if (SDL_WasInit(SDL_INIT_JOYSTICK) != 0) followDevices(in, m);
     if (in->controller != nullptr) {
         SDL_GameController* c = in->controller;
         int x = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX);

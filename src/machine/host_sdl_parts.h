@@ -94,11 +94,14 @@ struct SdlInput;
 void inputLoadMappings();
 SdlInput* openInput();
 void closeInput(SdlInput* in);
-// Keys typed (pushed to the game's keyboard queue) and joysticks plugged in
-// or pulled out.
+// Keys typed: pushed to the game's keyboard queue.
 void inputHandleEvent(SdlInput* in, Machine& m, const SDL_Event& e);
-// Copies what the open stick shows now to the live readings.
+// Copies what the open stick shows now (as of SDL's last event pump) to the
+// live readings, first taking up a stick plugged in or letting go of one
+// pulled out.
 void inputSampleStick(SdlInput* in, Machine& m);
+// A stick is open: nothing wakes a wait when it moves, so it is read often.
+bool inputStickOpen(const SdlInput* in);
 // The key that ended a pause is not delivered: drop the text it produces.
 void inputSwallowTextOfLastKey(SdlInput* in);
 // Keys the host keeps for itself: the pause, the fullscreen toggle and the

@@ -59,6 +59,12 @@ struct Machine {
     // its title), "" for none. Never part of the picture.
     std::string playerNote;
 
+    // Set during the idle yield of a loop that polls for a key (the menu,
+    // the level prompt, the name entry): nothing is drawn or heard until the
+    // next poll, so a window may run a little further ahead of real time
+    // through these waits and end one the moment a key comes.
+    bool pollingForKey = false;
+
     const Backend* backend = &headlessBackend;
     void* host = nullptr;  // the backend's own data
 

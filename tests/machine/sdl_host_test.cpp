@@ -324,4 +324,40 @@ INSTANTIATE_TEST_SUITE_P(BothAspects, SdlVsyncWindow, ::testing::Values("4:3", "
                                                                      : "stretchedTo4by3");
                          });
 
+// The waiting menu sleeps: between the game's polls for a key the program
+// blocks until the next thing it must do, about fifty times a second. A host
+// that slept a few milliseconds at a time, or let SDL poll for events, wakes
+// hundreds of times. Counted on the program's own thread (SDL's helpers
+// have theirs), as the times it gave the processor up.
+TEST(SdlWaits, TheWaitingMenuWakesAtMostSixtyTimesASecond) {
+    const zebtest::VirtualDisplay display("1024x768x24");
+    ASSERT_TRUE(display.ready()) << display.why;
+    const std::string dir = zebtest::makeTempDir();
+    writeFile(dir + "/input.zs", "0 key x\n");
+    writeFile(dir + "/count.sh",
+              "cd \"$1\" || exit 99\n'" + zebtest::zebBinary() +
+                  "' --scale 1 --script input.zs --stop-at 7000 >stdout.txt 2>stderr.txt &\n"
+                  "pid=$!\n"
+                  "switches() { awk '/^voluntary_ctxt_switches/ { print $2 }' /proc/$pid/status; }\n"
+                  "sleep 2\n"
+                  "a=$(switches)\n"
+                  "sleep 3\n"
+                  "b=$(switches)\n"
+                  "wait $pid\n"
+                  "echo $? >status.txt\n"
+                  "echo \"$a $b\" >switches.txt\n");
+    const std::string cmd = display.environment() + " SDL_AUDIODRIVER=dummy sh '" + dir +
+                            "/count.sh' '" + dir + "' >/dev/null 2>&1";
+    std::system(cmd.c_str());
+    EXPECT_EQ(readFile(dir + "/status.txt"), "0\n") << readFile(dir + "/stderr.txt");
+    long before = -1;
+    long after = -1;
+    std::istringstream(readFile(dir + "/switches.txt")) >> before >> after;
+    ASSERT_GE(before, 0) << "the program was gone before it was counted";
+    ASSERT_GE(after, before);
+    EXPECT_LE((after - before) / 3.0, 60.0) << after - before << " wake-ups in 3 s";
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
 }  // namespace
