@@ -1,6 +1,8 @@
 // The zeb command line: reads the options into the run's set-up, opens the
 // window (or stays headless) and plays the game from its start-up until a
 // screen ends the run.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -8,6 +10,7 @@
 
 #include "machine/host_sdl.h"
 #include "machine/machine.h"
+#include "machine/player_dirs.h"
 #include "machine/screenshot.h"
 #include "machine/script_names.h"
 #include "options_table.h"
@@ -21,6 +24,8 @@ struct Options {
     bool headless = false;
     HostOptions host;
     RunSetup run;
+    const char* dataDir = nullptr;
+    bool userData = false;
 };
 
 // Prints text whose first word goes at `column` (where the caller left the
@@ -55,6 +60,7 @@ void printHelp() {
     // The help texts are wrapped into a column beside the option names.
     for (const OptionSpec& o : optionTable) {
         std::string head = o.name;
+        if (o.shortName != nullptr) head += std::string(", ") + o.shortName;
         if (o.argument != nullptr) head += std::string(" ") + o.argument;
         std::printf("  %-22s ", head.c_str());
         printWrapped(o.help, 25, 25);
@@ -74,6 +80,29 @@ int wholeValue(const OptionSpec& o, std::string_view v) {
     return value;
 }
 
+// The same file, however named (a link, another path): both exist and are
+// one on the disk.
+bool sameFile(const char* a, const char* b) {
+    struct stat sa;
+    struct stat sb;
+    return ::stat(a, &sa) == 0 && ::stat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+// Options that are each fine but make no run together.
+void checkOptions(const Options& opt) {
+    // A run without a window and without an end would run on for ever.
+    if (opt.headless && opt.run.script == nullptr && opt.run.stopAtUs < 0)
+        usageError("--headless needs --script or --stop-at, or it never ends");
+    // Recording into the script being played would destroy it.
+    if (opt.run.record != nullptr && opt.run.script != nullptr &&
+        sameFile(opt.run.record, opt.run.script))
+        usageError(std::string("--record names the script being played ('") + opt.run.record +
+                   "')");
+    if (opt.dataDir != nullptr && opt.userData)
+        usageError("--data-dir and --user-data name two folders for the same files");
+}
+
 Options parseOptions(int argc, char** argv) {
     Options opt;
     for (int i = 1; i < argc; ++i) {
@@ -88,7 +117,7 @@ Options parseOptions(int argc, char** argv) {
         }
         const OptionSpec* spec = nullptr;
         for (const OptionSpec& o : optionTable)
-            if (arg == o.name) spec = &o;
+            if (arg == o.name || (o.shortName != nullptr && arg == o.shortName)) spec = &o;
         if (spec == nullptr) usageError("unknown option '" + std::string(argv[i]) + "'");
         if (spec->argument == nullptr && hasValue)
             usageError(std::string("option ") + spec->name + " takes no value");
@@ -129,10 +158,22 @@ Options parseOptions(int argc, char** argv) {
         case Opt::dumpState: opt.run.dumpState = path; break;
         case Opt::soundLog: opt.run.soundLog = path; break;
         case Opt::screenshot: opt.run.screenshot = path; break;
+        case Opt::dataDir: opt.dataDir = path; break;
+        case Opt::userData: opt.userData = true; break;
         case Opt::help: printHelp(); std::exit(0);
         case Opt::version: std::printf("zeb %s\n", programVersion); std::exit(0);
         }
     }
+    checkOptions(opt);
+    // The player's folder for HS.DAT and the screenshots.
+    if (opt.userData) {
+        opt.run.playerDir = userDataDir();
+        opt.run.privatePlayerDir = true;
+        if (opt.run.playerDir.empty())
+            std::fprintf(stderr, "zeb: no home folder for --user-data: the current directory "
+                                 "keeps the files\n");
+    }
+    if (opt.dataDir != nullptr) opt.run.playerDir = opt.dataDir;
     return opt;
 }
 
@@ -165,7 +206,24 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         std::exit(exitStatus);
     };
-    if (!opt.headless && !openSdlHost(run.machine, opt.host)) run.machine.noDisplay = true;
+    // Without a window, a replay with no stop time ends where its script does.
+    run.machine.endWhenScriptSpent =
+        opt.headless && run.machine.input.scripted && run.machine.stopAtUs < 0;
+    if (!opt.headless) {
+        std::string why;
+        if (!openSdlHost(run.machine, opt.host, why)) {
+            if (!opt.run.mono) {
+                // Nothing was played: nothing is written, an old recording stays.
+                std::fprintf(stderr,
+                             "zeb: no window could be opened (%s); try --headless with --script "
+                             "or --stop-at\n",
+                             why.c_str());
+                abandonRun(run);
+                return 1;
+            }
+            run.machine.noDisplay = true;  // the game's own refusal, on standard output
+        }
+    }
 
     playRun(run);
 }

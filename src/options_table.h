@@ -25,7 +25,7 @@ inline constexpr const char* programDescription =
 
 enum class Opt {
     fullscreen, scale, aspect, vsync, speed, volume, noFocusPause, frameMs, headless, mono, script,
-    record, stopAt, dumpScreen, dumpState, soundLog, screenshot, help, version
+    record, stopAt, dumpScreen, dumpState, soundLog, screenshot, dataDir, userData, help, version
 };
 
 struct OptionSpec {
@@ -37,6 +37,7 @@ struct OptionSpec {
     // kind of value, or none); the page in a browser takes the same.
     int low = 0;
     int high = 0;
+    const char* shortName = nullptr;  // "-h" for --help
 };
 
 inline constexpr OptionSpec optionTable[] = {
@@ -80,7 +81,14 @@ inline constexpr OptionSpec optionTable[] = {
     {Opt::screenshot, "--screenshot", "FILE",
      "when the run ends, write the picture as a PNG to FILE (320x200, or 640x400 for the "
      "text page) and stretched to 4:3 (1280x960) beside it, with -4x3 before the extension"},
-    {Opt::help, "--help", nullptr, "print this help and exit"},
+    {Opt::dataDir, "--data-dir", "DIR",
+     "the folder that holds HS.DAT and the screenshots taken with F12, created when missing "
+     "(default: the current directory)"},
+    {Opt::userData, "--user-data", nullptr,
+     "keep HS.DAT and the screenshots in the user's data folder, $XDG_DATA_HOME/zeb "
+     "(~/.local/share/zeb when that is not set), created when missing; the desktop menu's "
+     "entry starts the game so"},
+    {Opt::help, "--help", nullptr, "print this help and exit", 0, 0, "-h"},
     {Opt::version, "--version", nullptr, "print the version and exit"},
 };
 
@@ -133,24 +141,34 @@ inline constexpr KeySpec keyTable[] = {
      "the next game starts in that room"},
     {"in the main menu", "Esc", "leave the game"},
     {"at the level prompt", "1 to 5", "the level to start at"},
-    {"in the name entry", "Enter, Backspace", "end the name, take back a letter"},
-    {"at any time", "Ctrl+NumLock or Pause", "pause until the next key"},
+    {"in the name entry", "Enter, Backspace",
+     "end the name, take back a letter; the tenth key typed ends the name by itself, and a "
+     "comma or a double quote is not taken"},
+    {"at any time", "Ctrl+NumLock or Pause",
+     "pause until the next key or a click into the window (the window's title says paused "
+     "meanwhile); losing the window's focus pauses too"},
     {"at any time", "F11 or Alt+Enter", "fullscreen on or off"},
     {"at any time", "F12",
-     "save the picture as zebNNNN.png and zebNNNN-4x3.png in the current directory"},
+     "save the picture as zebNNNN.png and zebNNNN-4x3.png in the player's folder (the "
+     "current directory, or --data-dir)"},
 };
 
 // The joystick, for the manual's KEYS section and the README.
 inline constexpr const char* joystickHelp =
     "A gamepad (left stick or D-pad, button A) or any joystick (first two axes, first "
     "button) works as the analogue joystick; plug it in at any time. With none, the stick "
-    "reads pushed left and up. Pads that SDL does not know by name are taken from the "
-    "community's gamecontrollerdb.txt, read from $SDL_GAMECONTROLLERCONFIG_FILE, else from "
-    "the current directory, else from beside the program.";
+    "reads pushed left and up, and under joystick control the window's title says that C in "
+    "the menu switches to the keyboard. Pads that SDL does not know by name are taken from "
+    "the community's gamecontrollerdb.txt (or a file of mappings in its format), read in "
+    "layers where the nearer wins for a pad two of them name: the system's copy in "
+    "/usr/share/sdl-gamecontrollerdb, then the one beside the program, then the one in the "
+    "current directory, then the file $SDL_GAMECONTROLLERCONFIG_FILE names.";
 
 inline constexpr const char* exitStatusHelp =
     "0 when the game ends normally (Esc in the main menu, the window closed, the stop time "
-    "reached); 1 for the refusal without colour graphics and for a failed file operation; "
-    "2 for a bad command line or script.";
+    "reached); 1 for the refusal without colour graphics, for a window that cannot be "
+    "opened and for an output file that cannot be written (a trouble with HS.DAT never "
+    "ends the game); 2 for a bad command line or script, or options that make no run "
+    "together.";
 
 }  // namespace zeb

@@ -1,9 +1,15 @@
 #include "run_setup.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "machine/input.h"
+#include "machine/player_dirs.h"
+#include "machine/safe_file.h"
 #include "machine/screen_dump.h"
 #include "machine/script_names.h"
 #include "shell/shell.h"
@@ -46,16 +52,61 @@ bool openOutput(std::FILE*& f, const char* path, const char* mode, RunProblem& p
     return true;
 }
 
-bool closeOutput(std::FILE*& f, const char* path) {
+// Closes an output file, saying why when something written to it is lost;
+// `failure` is the errno of a write that already failed, or 0.
+bool closeOutput(std::FILE*& f, const char* path, int failure = 0) {
     if (f == nullptr) return true;
-    const bool ok = std::fflush(f) == 0 && std::ferror(f) == 0;
-    const bool closed = std::fclose(f) == 0;
+    if (std::fflush(f) != 0 && failure == 0) failure = errno;
+    if (std::ferror(f) != 0 && failure == 0) failure = EIO;
+    if (std::fclose(f) != 0 && failure == 0) failure = errno;
     f = nullptr;
-    if (!ok || !closed) {
-        std::fprintf(stderr, "zeb: cannot write '%s'\n", path != nullptr ? path : "output");
+    if (failure != 0) {
+        std::fprintf(stderr, "zeb: cannot write '%s': %s\n", path != nullptr ? path : "output",
+                     std::strerror(failure));
         return false;
     }
     return true;
+}
+
+// The errno of a write that failed just now (EIO when the library did not say).
+int writeFailure() { return errno != 0 ? errno : EIO; }
+
+// Opens the recording. A new file is written as the run goes (a recording is
+// most wanted when a run goes wrong); an existing regular file is kept until
+// the run ends, the recording going to a temporary file beside it.
+bool openRecording(Run& run, RunProblem& problem) {
+    const char* path = run.setup.record;
+    struct stat st;
+    if (::stat(path, &st) != 0 || !S_ISREG(st.st_mode))
+        return openOutput(run.machine.input.record, path, "w", problem);
+    std::string& temporary = run.files.recordTemporary;
+    temporary = linkTarget(path) + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    run.machine.input.record = fd >= 0 ? ::fdopen(fd, "w") : nullptr;
+    if (run.machine.input.record == nullptr) {
+        const int err = errno;
+        if (fd >= 0) {
+            ::close(fd);
+            std::remove(temporary.c_str());
+        }
+        temporary.clear();
+        return fail(problem, 1, std::string("zeb: cannot write '") + path + "': " + std::strerror(err));
+    }
+    return true;
+}
+
+// The recording in place of the file it replaces, once it is whole.
+bool finishRecording(Run& run, bool written) {
+    std::string& temporary = run.files.recordTemporary;
+    if (temporary.empty()) return written;
+    const char* path = run.setup.record;
+    if (written && ::rename(temporary.c_str(), linkTarget(path).c_str()) != 0) {
+        std::fprintf(stderr, "zeb: cannot write '%s': %s\n", path, std::strerror(errno));
+        written = false;
+    }
+    if (!written) std::remove(temporary.c_str());
+    temporary.clear();
+    return written;
 }
 
 // A game begun at the chosen level and room as the menu's play key begins
@@ -101,10 +152,15 @@ bool prepareRun(Run& run, RunProblem& problem) {
     }
     m.mono = s.mono;
 
+    // The player's folder, made when missing. One that cannot be made is told
+    // about by the high scores, which then are not kept.
+    m.files.dir = s.playerDir;
+    if (!s.playerDir.empty()) makeFolders(s.playerDir, s.privatePlayerDir ? 0700 : 0777);
+
     // Every file is opened now, so one that cannot be written stops the run
     // before it starts.
     if (s.record != nullptr) {
-        if (!openOutput(m.input.record, s.record, "w", problem)) return false;
+        if (!openRecording(run, problem)) return false;
         std::fprintf(m.input.record, "frame-ms %d\n", frameMs);
     }
     if (s.soundLog != nullptr && !openOutput(m.sound.log, s.soundLog, "w", problem)) return false;
@@ -148,22 +204,35 @@ int finishRun(Run& run, int status) {
         formatCounts(m.clockUs, clock, sizeof clock);
         std::fprintf(m.input.record, "%s stop\n", clock);
     }
-    ok = closeOutput(m.input.record, s.record) && ok;
+    ok = finishRecording(run, closeOutput(m.input.record, s.record)) && ok;
     ok = closeOutput(m.sound.log, s.soundLog) && ok;
     if (files.dumpScreen != nullptr) {
-        if (!writeScreenDump(files.dumpScreen, m.screen)) ok = false;
-        ok = closeOutput(files.dumpScreen, s.dumpScreen) && ok;
+        errno = 0;
+        const int failure = writeScreenDump(files.dumpScreen, m.screen) ? 0 : writeFailure();
+        ok = closeOutput(files.dumpScreen, s.dumpScreen, failure) && ok;
     }
     if (files.dumpState != nullptr) {
-        if (!writeStateDump(files.dumpState, run.game, m)) ok = false;
-        ok = closeOutput(files.dumpState, s.dumpState) && ok;
+        errno = 0;
+        const int failure = writeStateDump(files.dumpState, run.game, m) ? 0 : writeFailure();
+        ok = closeOutput(files.dumpState, s.dumpState, failure) && ok;
     }
     if (files.shot != nullptr) {
-        if (!s.writeScreenshot(m.screen, files.shot, files.shotScaled)) ok = false;
-        ok = closeOutput(files.shot, s.screenshot) && ok;
-        ok = closeOutput(files.shotScaled, s.screenshotScaled) && ok;
+        errno = 0;
+        const int failure =
+            s.writeScreenshot(m.screen, files.shot, files.shotScaled) ? 0 : writeFailure();
+        ok = closeOutput(files.shot, s.screenshot, failure) && ok;
+        ok = closeOutput(files.shotScaled, s.screenshotScaled, failure) && ok;
     }
     return ok ? status : 1;
+}
+
+void abandonRun(Run& run) {
+    run.ending = true;
+    if (!run.files.recordTemporary.empty()) {
+        std::fclose(run.machine.input.record);
+        run.machine.input.record = nullptr;
+        finishRecording(run, false);
+    }
 }
 
 }  // namespace zeb

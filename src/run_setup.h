@@ -44,6 +44,11 @@ struct RunSetup {
     const char* screenshot = nullptr;
     const char* screenshotScaled = nullptr;
     bool (*writeScreenshot)(const Surface& s, std::FILE* file1x, std::FILE* fileScaled) = nullptr;
+
+    // The player's folder, for HS.DAT and the F12 screenshots; "" is the
+    // current directory. Made when missing (for the user alone when private).
+    std::string playerDir;
+    bool privatePlayerDir = false;
 };
 
 // The files written when the run ends, open from the set-up on.
@@ -52,6 +57,9 @@ struct RunFiles {
     std::FILE* dumpState = nullptr;
     std::FILE* shot = nullptr;
     std::FILE* shotScaled = nullptr;
+    // An existing file the recording replaces stays until the run ends; the
+    // recording goes to this file beside it meanwhile.
+    std::string recordTemporary;
 };
 
 // Everything a run holds. The game state and the machine are big: make a Run
@@ -85,5 +93,9 @@ bool prepareRun(Run& run, RunProblem& problem);
 // written, every file closed. Returns the exit status: `status`, or 1 when a
 // file could not be written.
 int finishRun(Run& run, int status);
+
+// A run set up but never played: the files it would replace stay as they
+// were, and what it began of its own goes.
+void abandonRun(Run& run);
 
 }  // namespace zeb

@@ -41,6 +41,7 @@ void writePage(std::FILE* f) {
     std::fprintf(f, ".SH OPTIONS\n");
     for (const OptionSpec& o : optionTable) {
         std::fprintf(f, ".TP\n\\fB%s\\fR", roff(o.name).c_str());
+        if (o.shortName != nullptr) std::fprintf(f, ", \\fB%s\\fR", roff(o.shortName).c_str());
         if (o.argument != nullptr) std::fprintf(f, " \\fI%s\\fR", roff(o.argument).c_str());
         std::fprintf(f, "\n%s.\n", roff(o.help).c_str());
     }
@@ -59,12 +60,22 @@ void writePage(std::FILE* f) {
     std::fprintf(f, ".SS Joystick\n%s\n", roff(joystickHelp).c_str());
 
     std::fprintf(f, ".SH FILES\n");
-    std::fprintf(f, ".TP\n.I HS.DAT\nThe five best scores, in the directory the game is "
-                    "started from. It is created with a default table when missing, and "
-                    "replaced in one step when a new score is entered, so a crash or a full "
-                    "disk never loses the table.\n");
+    std::fprintf(f, ".TP\n.I HS.DAT\nThe five best scores, in the player's folder: the "
+                    "directory the game is started from, or the one \\fB\\-\\-data\\-dir\\fR "
+                    "names. The desktop menu's entry starts the game with "
+                    "\\fB\\-\\-user\\-data\\fR, which keeps it in "
+                    "\\fI$XDG_DATA_HOME/zeb\\fR (\\fI~/.local/share/zeb\\fR when that is not "
+                    "set). It is created with a default table when missing, and replaced in "
+                    "one step when a new score is entered, so a crash or a full disk never "
+                    "loses the table; a link stays a link, a read-only file is never replaced, "
+                    "and a damaged one is first copied to \\fIHS.DAT.damaged\\fR.\n");
     std::fprintf(f, ".TP\n.IR zebNNNN.png \", \" zebNNNN\\-4x3.png\nScreenshots saved with "
-                    "F12, in the current directory.\n");
+                    "F12, in the player's folder.\n");
+    std::fprintf(f, ".TP\n.I gamecontrollerdb.txt\nGamepad mappings in the SDL community's "
+                    "format, read in layers, the nearer winning where two name the same pad: "
+                    "\\fI/usr/share/sdl\\-gamecontrollerdb/gamecontrollerdb.txt\\fR, then the "
+                    "file beside the program, then the one in the current directory, then the "
+                    "file \\fB$SDL_GAMECONTROLLERCONFIG_FILE\\fR names.\n");
 
     std::fprintf(f, ".SH EXIT STATUS\n%s\n", roff(exitStatusHelp).c_str());
     std::fprintf(f, ".SH EXAMPLES\n.TP\n.B zeb \\-\\-record game.txt\nPlay, and keep every "

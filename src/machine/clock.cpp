@@ -10,6 +10,7 @@ namespace zeb {
 void waitUntil(Machine& m, std::int64_t targetUs) {
     const bool stopSet = m.stopAtUs >= 0;
     if (stopSet && m.clockUs >= m.stopAtUs) endRun(m, 0);
+    if (m.endWhenScriptSpent && m.input.scriptSpent) endRun(m, 0);
     if (targetUs <= m.clockUs) return;
     const bool passesStop = stopSet && targetUs > m.stopAtUs;
     const std::int64_t toUs = passesStop ? m.stopAtUs : targetUs;

@@ -23,6 +23,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "machine/host_sdl.h"
 #include "machine/host_sdl_parts.h"
@@ -63,10 +64,22 @@ struct SdlHost {
     std::int64_t clockBaseUs = 0;
     std::int64_t realBaseNs = 0;
     std::int64_t lastPumpNs = 0;
-    // A notice in the window's title, and the title to go back to.
-    std::uint32_t noticeWindow = 0;
+    // What the window's title says after the game's name: a notice for a
+    // while (where a screenshot went), and what lasts while it is so (the
+    // game's word to the player, no joystick to play with, a pause).
+    std::string notice;
     std::int64_t noticeUntilNs = 0;
-    std::string plainTitle;
+    int noticeCount = 0;  // notices given so far
+    bool paused = false;
+    // What the title says now, so that it is set only when that changes.
+    struct Shown {
+        bool noStick = false;
+        bool paused = false;
+        int notice = -1;  // the count of the notice shown, -1 for none
+        std::string playerNote;
+    };
+    Shown shown;
+    bool titleSet = false;
 };
 
 SdlHost* openHost = nullptr;  // for the clean-up at exit
@@ -84,43 +97,64 @@ void rebase(SdlHost& h, std::int64_t clockUs, std::int64_t realNs) {
     h.realBaseNs = realNs;
 }
 
-void showNotice(SdlHost& h, std::uint32_t windowId, const std::string& text) {
-    SDL_Window* window = SDL_GetWindowFromID(windowId);
-    if (window == nullptr) window = SDL_GetKeyboardFocus();
-    if (window == nullptr) return;
-    if (h.noticeUntilNs == 0) h.plainTitle = SDL_GetWindowTitle(window);
-    // Plain ASCII: on X11 a title the C locale cannot convert is not set at all.
-    SDL_SetWindowTitle(window, (h.plainTitle + " - " + text).c_str());
-    h.noticeWindow = SDL_GetWindowID(window);
+void showNotice(SdlHost& h, const std::string& text) {
+    h.notice = text;
     h.noticeUntilNs = hostNowNs() + noticeNs;
+    h.noticeCount += 1;
 }
 
-void endNoticeIfDue(SdlHost& h, std::int64_t nowNs) {
-    if (h.noticeUntilNs == 0 || nowNs < h.noticeUntilNs) return;
-    h.noticeUntilNs = 0;
-    if (SDL_Window* window = SDL_GetWindowFromID(h.noticeWindow); window != nullptr)
-        SDL_SetWindowTitle(window, h.plainTitle.c_str());
+// Under joystick control with no stick or pad to play with, the stick reads
+// pushed left and up: the title says how to play with the keyboard instead.
+// A replay takes its stick from the script.
+bool missingStick(const SdlHost& h, const Machine& m) {
+    return m.input.stickControl && !m.input.scripted && !inputStickOpen(h.input);
+}
+
+// Sets the window's title when what it says has changed, ending a notice
+// whose time is up. Plain ASCII: on X11 a title the C locale cannot convert
+// is not set at all.
+void showTitle(SdlHost& h, const Machine& m, std::int64_t nowNs) {
+    if (h.noticeUntilNs != 0 && nowNs >= h.noticeUntilNs) h.noticeUntilNs = 0;
+    const bool noStick = missingStick(h, m);
+    const int notice = h.noticeUntilNs != 0 ? h.noticeCount : -1;
+    if (h.titleSet && h.shown.noStick == noStick && h.shown.paused == h.paused &&
+        h.shown.notice == notice && h.shown.playerNote == m.playerNote)
+        return;
+    h.shown = SdlHost::Shown{noStick, h.paused, notice, m.playerNote};
+    h.titleSet = true;
+    std::string title = "Zeb";
+    if (!m.playerNote.empty()) title += " - " + m.playerNote;
+    if (noStick) title += " - no joystick: C in the menu switches to the keyboard";
+    if (h.paused) title += " - paused";
+    if (notice >= 0) title += " - " + h.notice;
+    videoSetTitle(h.video, title.c_str());
 }
 
 // F12: the picture as it stands now, at 1x in its colours and stretched to
-// 4:3, under the next free zebNNNN name in the current directory. Written
-// here on the spot; the clock catches up afterwards as after any hiccup.
+// 4:3, under the next free zebNNNN name in the player's folder. Written
+// here on the spot; the clock catches up afterwards as after any hiccup. A
+// failure says why, in the title and on standard error.
 void saveScreenshot(SdlHost& h, Machine& m, const SDL_Event& e) {
     if (e.key.repeat != 0) return;
     std::string plain;
     std::string scaled;
-    if (!nextShotNames(plain, scaled)) {
-        showNotice(h, e.key.windowID, "no free screenshot name");
+    const std::string folder = m.files.dir.empty() ? "." : m.files.dir;
+    if (!nextShotNames(plain, scaled, folder)) {
+        std::fprintf(stderr, "zeb: cannot save a screenshot: every name up to zeb9999.png is taken in %s\n",
+                     folder.c_str());
+        showNotice(h, "no free screenshot name");
         return;
     }
-    if (writeScreenshot(m.screen, plain.c_str(), scaled.c_str())) {
-        showNotice(h, e.key.windowID, "saved " + plain);
+    int err = 0;
+    if (writeScreenshot(m.screen, plain.c_str(), scaled.c_str(), &err)) {
+        showNotice(h, "saved " + plain);
         return;
     }
     // Half-written pictures would only take the name of the next try.
     std::remove(plain.c_str());
     std::remove(scaled.c_str());
-    showNotice(h, e.key.windowID, "could not save " + plain);
+    std::fprintf(stderr, "zeb: cannot save %s: %s\n", plain.c_str(), std::strerror(err));
+    showNotice(h, "could not save " + plain + ": " + std::strerror(err));
 }
 
 // The next thing the host must do while the game waits, other than the
@@ -148,6 +182,8 @@ int pauseWaitMs(const SdlHost& h, const Machine& m) {
 void holdForPause(SdlHost& h, Machine& m) {
     const std::int64_t startNs = hostNowNs();
     if (h.audio != nullptr) audioHold(h.audio, startNs);
+    h.paused = true;
+    showTitle(h, m, startNs);
     for (;;) {
         SDL_Event e;
         if (SDL_WaitEventTimeout(&e, pauseWaitMs(h, m)) != 0) {
@@ -164,10 +200,12 @@ void holdForPause(SdlHost& h, Machine& m) {
             if (e.type == SDL_WINDOWEVENT) videoHandleEvent(h.video, e);
         }
         const std::int64_t now = hostNowNs();
-        endNoticeIfDue(h, now);
+        showTitle(h, m, now);
         // The clock stands still: nothing of the game is due.
         videoPresentIfDue(h.video, m.screen, now, std::numeric_limits<std::int64_t>::max());
     }
+    h.paused = false;
+    showTitle(h, m, hostNowNs());
     const std::int64_t pausedNs = hostNowNs() - startNs;
     h.realBaseNs += pausedNs;
     if (h.audio != nullptr) audioResume(h.audio, pausedNs);
@@ -215,7 +253,7 @@ void pumpEvents(SdlHost& h, Machine& m) {
     SDL_Event e;
     while (SDL_PollEvent(&e) != 0) handleEvent(h, m, e);
     inputSampleStick(h.input, m);
-    endNoticeIfDue(h, hostNowNs());
+    showTitle(h, m, hostNowNs());
 }
 
 bool sdlHasColour(Machine& m) { return !m.mono; }
@@ -310,6 +348,26 @@ bool realDisplay() {
     return asked != nullptr && std::strstr(asked, driver) != nullptr;
 }
 
+// Why SDL found no display: the variables that name one, and what SDL said
+// when asked for the display they name.
+std::string noDisplayReason() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((x11 == nullptr || *x11 == '\0') && (wayland == nullptr || *wayland == '\0'))
+        return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    std::string why;
+    const std::pair<const char*, const char*> drivers[] = {{"wayland", wayland}, {"x11", x11}};
+    for (const auto& [driver, display] : drivers) {
+        if (display == nullptr || *display == '\0') continue;
+        const std::string said =
+            SDL_VideoInit(driver) != 0 ? SDL_GetError() : std::string("no window");
+        SDL_VideoQuit();
+        if (!why.empty()) why += "; ";
+        why += std::string(driver) + " display '" + display + "': " + said;
+    }
+    return why;
+}
+
 }  // namespace
 
 std::int64_t hostNowNs() {
@@ -318,11 +376,20 @@ std::int64_t hostNowNs() {
         .count();
 }
 
-bool openSdlHost(Machine& m, const HostOptions& options) {
-    if (openHost != nullptr) return false;
+bool openSdlHost(Machine& m, const HostOptions& options, std::string& why) {
+    if (openHost != nullptr) {
+        why = "a window is open already";
+        return false;
+    }
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0 || !realDisplay()) {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        why = SDL_GetError();
         SDL_Quit();
+        return false;
+    }
+    if (!realDisplay()) {
+        SDL_Quit();
+        why = noDisplayReason();
         return false;
     }
     SdlHost* h = new SdlHost;
@@ -330,6 +397,7 @@ bool openSdlHost(Machine& m, const HostOptions& options) {
     if (h->options.speedPercent < 1) h->options.speedPercent = 100;
     h->video = openVideo(h->options);
     if (h->video == nullptr) {
+        why = SDL_GetError();
         delete h;
         SDL_Quit();
         return false;

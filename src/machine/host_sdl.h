@@ -2,6 +2,8 @@
 // device, keyboard and gamepads. The only code that touches SDL.
 #pragma once
 
+#include <string>
+
 namespace zeb {
 
 struct Machine;
@@ -21,8 +23,8 @@ struct HostOptions {
 };
 
 // Opens the window and the audio device and installs the SDL backend in m.
-// Returns false when no display is available at all.
-bool openSdlHost(Machine& m, const HostOptions& options);
+// Returns false, with SDL's reason in `why`, when no window can be opened.
+bool openSdlHost(Machine& m, const HostOptions& options, std::string& why);
 void closeSdlHost(Machine& m);
 
 }  // namespace zeb

@@ -271,6 +271,9 @@ bool isScreenshotKey(const SDL_Event& e) {
 }
 
 bool endsPause(const SDL_Event& e) {
+    // A click into the window counts as a key: after the focus went away,
+    // the player comes back by clicking.
+    if (e.type == SDL_MOUSEBUTTONDOWN) return true;
     return e.type == SDL_KEYDOWN && e.key.repeat == 0 && !isModifier(e.key.keysym.sym);
 }
 

@@ -30,6 +30,7 @@ void closeVideo(SdlVideo* v);
 // Window events (exposed, resized, ...) that call for a fresh picture.
 void videoHandleEvent(SdlVideo* v, const SDL_Event& e);
 void toggleFullscreen(SdlVideo* v);
+void videoSetTitle(SdlVideo* v, const char* title);
 // Whether the window should be drawn again now or later (the picture or the
 // blink of the text cursor changed, or the window was exposed).
 bool videoWantsPresent(const SdlVideo* v, const Surface& s, std::int64_t nowNs);
@@ -100,7 +101,8 @@ void inputHandleEvent(SdlInput* in, Machine& m, const SDL_Event& e);
 // live readings, first taking up a stick plugged in or letting go of one
 // pulled out.
 void inputSampleStick(SdlInput* in, Machine& m);
-// A stick is open: nothing wakes a wait when it moves, so it is read often.
+// A stick is open: there is one to play with, and as nothing wakes a wait
+// when it moves, it is read often.
 bool inputStickOpen(const SdlInput* in);
 // The key that ended a pause is not delivered: drop the text it produces.
 void inputSwallowTextOfLastKey(SdlInput* in);
@@ -110,7 +112,8 @@ bool isPauseKey(const SDL_Event& e);
 bool isFullscreenKey(const SDL_Event& e);
 // F12, the screenshot: kept by the host, never seen by the game.
 bool isScreenshotKey(const SDL_Event& e);
-// A key press that ends a pause (not a modifier on its own, not a repeat).
+// A key press that ends a pause (not a modifier on its own, not a repeat),
+// or a click into the window.
 bool endsPause(const SDL_Event& e);
 
 }  // namespace zeb

@@ -396,6 +396,8 @@ void toggleFullscreen(SdlVideo* v) {
     v->redraw = true;
 }
 
+void videoSetTitle(SdlVideo* v, const char* title) { SDL_SetWindowTitle(v->window, title); }
+
 bool videoWantsPresent(const SdlVideo* v, const Surface& s, std::int64_t nowNs) {
     return v->redraw || !v->shownAny || s.version != v->shownVersion || s.mode != v->shownMode ||
            cursorLit(s, nowNs) != v->shownCursor;

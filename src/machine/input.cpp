@@ -36,13 +36,25 @@ void applyScriptDevices(Machine& m) {
     }
 }
 
+// Once every key is delivered and the last event's time has come, the
+// script has nothing more to give; the run may end there (see Machine).
+void noteIfSpent(Machine& m) {
+    Input& in = m.input;
+    const auto& events = in.script.events;
+    if (in.nextKeyEvent >= events.size() && (events.empty() || events.back().timeUs <= m.clockUs))
+        in.scriptSpent = true;
+}
+
 // The next script key that is due, or nullptr.
 const ScriptEvent* dueScriptKey(Machine& m) {
     Input& in = m.input;
     const auto& events = in.script.events;
     while (in.nextKeyEvent < events.size() && events[in.nextKeyEvent].kind != ScriptEventKind::key)
         ++in.nextKeyEvent;
-    if (in.nextKeyEvent >= events.size()) return nullptr;
+    if (in.nextKeyEvent >= events.size()) {
+        noteIfSpent(m);
+        return nullptr;
+    }
     const ScriptEvent& e = events[in.nextKeyEvent];
     return e.timeUs <= m.clockUs ? &e : nullptr;
 }
@@ -96,6 +108,7 @@ int stickX(Machine& m) {
     int x, y;
     if (in.scripted) {
         applyScriptDevices(m);
+        dueScriptKey(m);  // notes a script that has given everything
         x = in.scriptX;
         y = in.scriptY;
     } else {
@@ -122,6 +135,7 @@ int stickButton(Machine& m) {
     bool held;
     if (in.scripted) {
         applyScriptDevices(m);
+        dueScriptKey(m);
         held = in.scriptButton;
     } else {
         held = in.liveButton;

@@ -52,6 +52,9 @@ struct Input {
     // What the host's devices show right now (filled by the host).
     int liveX = 0, liveY = 0;
     bool liveButton = false;
+    // The game plays under joystick control, as it starts (the menu's C
+    // switch). Only for the host: with no stick to offer it tells the player.
+    bool stickControl = true;
 
     // Input script in place of the devices.
     bool scripted = false;
@@ -60,6 +63,9 @@ struct Input {
     std::size_t nextStickEvent = 0;  // next script stick/button event not yet applied
     int scriptX = 0, scriptY = 0;
     bool scriptButton = false;
+    // The game asked the script for input after it had given everything:
+    // every key delivered and the time of its last event come.
+    bool scriptSpent = false;
 
     // --record
     std::FILE* record = nullptr;

@@ -54,6 +54,9 @@ struct Machine {
     std::int64_t frameStartUs = 0;
     bool mono = false;       // --mono: behave as without a colour display
     bool noDisplay = false;  // no display at all: the refusal goes to standard output
+    // A headless replay without a stop time ends at the first wait after the
+    // game asked its script for more than it holds.
+    bool endWhenScriptSpent = false;
     PlayerFiles files;
     // A lasting word to the player beside the picture (a window shows it in
     // its title), "" for none. Never part of the picture.

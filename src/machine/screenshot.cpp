@@ -1,6 +1,7 @@
 #include "machine/screenshot.h"
 
 #include <array>
+#include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -63,14 +64,22 @@ bool writeScreenshotFiles(const Surface& s, std::FILE* file1x, std::FILE* fileSc
     return plain && scaled;
 }
 
-bool writeScreenshot(const Surface& s, const char* path1x, const char* pathScaled) {
+bool writeScreenshot(const Surface& s, const char* path1x, const char* pathScaled, int* error) {
+    // The first failure is the one the player is told about.
+    int failure = 0;
+    auto failed = [&failure] {
+        if (failure == 0) failure = errno != 0 ? errno : EIO;
+    };
+    errno = 0;
     std::FILE* file1x = std::fopen(path1x, "wb");
-    std::FILE* fileScaled = std::fopen(pathScaled, "wb");
-    bool ok = file1x != nullptr && fileScaled != nullptr &&
-              writeScreenshotFiles(s, file1x, fileScaled);
-    if (file1x != nullptr && std::fclose(file1x) != 0) ok = false;
-    if (fileScaled != nullptr && std::fclose(fileScaled) != 0) ok = false;
-    return ok;
+    if (file1x == nullptr) failed();
+    std::FILE* fileScaled = file1x != nullptr ? std::fopen(pathScaled, "wb") : nullptr;
+    if (file1x != nullptr && fileScaled == nullptr) failed();
+    if (failure == 0 && !writeScreenshotFiles(s, file1x, fileScaled)) failed();
+    if (file1x != nullptr && std::fclose(file1x) != 0) failed();
+    if (fileScaled != nullptr && std::fclose(fileScaled) != 0) failed();
+    if (error != nullptr) *error = failure;
+    return failure == 0;
 }
 
 std::string scaledShotName(std::string_view path) {

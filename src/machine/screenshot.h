@@ -15,8 +15,10 @@ namespace zeb {
 constexpr int scaledShotWidth = 1280;
 constexpr int scaledShotHeight = 960;
 
-// Writes both pictures; false when a file could not be written.
-bool writeScreenshot(const Surface& s, const char* path1x, const char* pathScaled);
+// Writes both pictures; false when a file could not be written, with the
+// errno of the failure in `error` when given.
+bool writeScreenshot(const Surface& s, const char* path1x, const char* pathScaled,
+                     int* error = nullptr);
 bool writeScreenshotFiles(const Surface& s, std::FILE* file1x, std::FILE* fileScaled);
 
 // The name of the 4:3 picture beside `path`: "-4x3" before the extension

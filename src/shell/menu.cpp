@@ -58,6 +58,7 @@ bool dispatchKey(GameState& g, Machine& m, Step& next) {
             g.controlMode = keyboardMode;
         else if (g.controlMode == keyboardMode)
             g.controlMode = joystickMode;
+        m.input.stickControl = g.controlMode != keyboardMode;
         redrawFrom(g, m, 22);
         return false;
     }

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -43,6 +44,111 @@ TEST(CommandLine, HelpListsEveryOptionAndVersionPrints) {
     const Result version = run("--version");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("zeb ", 0), 0u);
+}
+
+TEST(CommandLine, DashHIsHelp) {
+    const Result h = run("-h");
+    EXPECT_EQ(h.status, 0);
+    EXPECT_EQ(h.out, run("--help").out);
+}
+
+bool exists(const std::string& path) { return std::filesystem::exists(path); }
+
+// The files a run left in its folder, beside the runner's own.
+std::set<std::string> filesIn(const std::string& dir) {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        if (name != "stdout.txt" && name != "stderr.txt") names.insert(name);
+    }
+    return names;
+}
+
+// Options each fine alone that make no run together: one line, status 2,
+// nothing started, the script untouched.
+TEST(CommandLine, RunsThatCouldNotWorkAreRefused) {
+    const struct {
+        const char* args;
+        const char* named;
+    } cases[] = {
+        {"--headless", "--headless needs --script or --stop-at"},
+        {"--headless --script game.zs --record game.zs", "--record names the script being played"},
+        {"--script game.zs --record ./game.zs", "--record names the script being played"},
+        {"--headless --script link.zs --record game.zs", "--record names the script being played"},
+        {"--headless --stop-at 0 --data-dir d --user-data", "--data-dir and --user-data"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const std::string dir = zebtest::makeTempDir();
+        writeFile(dir + "/game.zs", "0 key V\n");
+        std::filesystem::create_symlink("game.zs", dir + "/link.zs");
+        const Result r = run(std::string(c.args) + " --dump-state state.txt", dir);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(lineCount(r.err), 1) << r.err;
+        EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+        EXPECT_EQ(readFile(dir + "/game.zs"), "0 key V\n");
+        EXPECT_EQ(filesIn(dir), (std::set<std::string>{"game.zs", "link.zs"}));
+        std::filesystem::remove_all(dir);
+    }
+}
+
+// An existing recording is replaced only by a run that ends: a run that
+// cannot even open its window leaves it as it was, and says why (with a
+// hint to run without one).
+TEST(CommandLine, AnExistingRecordingIsReplacedOnlyWhenTheRunEnds) {
+    const std::string dir = zebtest::makeTempDir();
+    writeFile(dir + "/old.zs", "frame-ms 35\n0 key P\n");
+    const Result noWindow = zebtest::runZebCommand("--record old.zs --stop-at 100", dir,
+                                                   "env -u DISPLAY -u WAYLAND_DISPLAY");
+    EXPECT_EQ(noWindow.status, 1);
+    EXPECT_NE(noWindow.err.find("zeb: no window could be opened (neither DISPLAY nor "
+                                "WAYLAND_DISPLAY is set); try --headless"),
+              std::string::npos)
+        << noWindow.err;
+    EXPECT_EQ(noWindow.err.find("Sorry"), std::string::npos) << "the game's refusal is for --mono";
+    EXPECT_EQ(readFile(dir + "/old.zs"), "frame-ms 35\n0 key P\n");
+    EXPECT_EQ(filesIn(dir), std::set<std::string>{"old.zs"}) << "nothing left behind";
+
+    const Result replaced = run("--headless --stop-at 100 --record old.zs", dir);
+    EXPECT_EQ(replaced.status, 0) << replaced.err;
+    EXPECT_EQ(readFile(dir + "/old.zs"), "frame-ms 35\n100 stop\n");
+    EXPECT_EQ(filesIn(dir), (std::set<std::string>{"HS.DAT", "old.zs"}));
+    std::filesystem::remove_all(dir);
+}
+
+// --data-dir: HS.DAT lives there, the folder made when missing, nothing in
+// the current directory. The desktop menu's entry starts the game with the
+// user's data folder, $XDG_DATA_HOME/zeb or ~/.local/share/zeb, made for the
+// user alone.
+TEST(PlayerFolder, HoldsTheHighScoresWhereverTheGameIsStarted) {
+    const std::string dir = zebtest::makeTempDir();
+    const Result given = run("--headless --stop-at 100 --data-dir new/deeper", dir);
+    EXPECT_EQ(given.status, 0) << given.err;
+    EXPECT_TRUE(exists(dir + "/new/deeper/HS.DAT"));
+    EXPECT_EQ(filesIn(dir), std::set<std::string>{"new"});
+
+    // The menu entry's command, as a desktop runs it: in the home folder.
+    const std::string entry = readFile(std::string(ZEB_SOURCE_DIR) + "/data/zeb.desktop");
+    const std::size_t exec = entry.find("\nExec=zeb");
+    ASSERT_NE(exec, std::string::npos) << entry;
+    const std::size_t from = exec + 10;
+    const std::string entryArgs = entry.substr(from, entry.find('\n', from) - from);
+    const std::string home = dir + "/home";
+    std::filesystem::create_directory(home);
+    const Result menu = zebtest::runZebCommand(entryArgs + " --headless --stop-at 100", home,
+                                               "env -u XDG_DATA_HOME HOME='" + home + "'");
+    EXPECT_EQ(menu.status, 0) << menu.err;
+    EXPECT_TRUE(exists(home + "/.local/share/zeb/HS.DAT")) << "Exec=zeb" << entryArgs;
+    EXPECT_EQ(filesIn(home), std::set<std::string>{".local"});
+    EXPECT_EQ(std::filesystem::status(home + "/.local/share/zeb").permissions() &
+                  std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
+
+    const Result xdg = zebtest::runZebCommand(entryArgs + " --headless --stop-at 100", home,
+                                              "env XDG_DATA_HOME='" + dir + "/xdg'");
+    EXPECT_EQ(xdg.status, 0) << xdg.err;
+    EXPECT_TRUE(exists(dir + "/xdg/zeb/HS.DAT"));
+    std::filesystem::remove_all(dir);
 }
 
 TEST(CommandLine, BadOptionsAndValuesStopWithStatus2AndOneLine) {
@@ -147,6 +253,24 @@ TEST(HeadlessRun, ScriptStopLineAndFrameMsAreHonoured) {
     ASSERT_GE(stepsB.size(), 3u) << b.soundLog;
     for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(stepsB[k], stepsA[k] * 2.5) << k;
     EXPECT_GT(stepsA[1], 0);
+}
+
+// A replay without a window and without a stop time ends at the first wait
+// after the game asked its script for more than it holds: here the frame
+// after the one that read Right, or the first sample of the stick after the
+// script's last event.
+TEST(HeadlessRun, AScriptWithoutAStopEndsWhereTheScriptEnds) {
+    const ZebRun keys = runZeb("0 key C\n0 key P\n0 key 1\n500 key Right\n");
+    EXPECT_EQ(keys.status, 0) << keys.errors;
+    EXPECT_EQ(keys.text("screen"), "room");
+    EXPECT_GE(keys.number("clock"), 500);
+    EXPECT_LE(keys.number("clock"), 500 + 2 * 35);
+    EXPECT_EQ(keys.number("heroDx"), 1) << "Right was read";
+
+    const ZebRun stick = runZeb("0 key P\n0 key 1\n700 stick 200 70\n");
+    EXPECT_EQ(stick.status, 0) << stick.errors;
+    EXPECT_GE(stick.number("clock"), 700);
+    EXPECT_LE(stick.number("clock"), 700 + 2 * 35);
 }
 
 TEST(HeadlessRun, MonoIsRefusedWithStatus1) {

@@ -125,17 +125,21 @@ protected:
     std::vector<std::string> dirs;
 };
 
+// Under joystick control with no joystick (as on the virtual display), the
+// title tells the player how to play with the keyboard.
+const std::string noStick = "Zeb - no joystick: C in the menu switches to the keyboard";
+
 // F12 in play and in a pause: the picture is saved under the next free
 // numbers, the title says so for about two seconds, and the game never sees
 // the key (nor the key that ends the pause).
 TEST_F(SdlWindowKeys, F12SavesThePictureAndSaysSoInTheTitle) {
     const Driven d = drive({}, {"window", "focus", settle, "key:x", "photo:menu.xwd", "key:F12",
                                 "await-title:zeb0001", "key:Pause", "key:F12", "await-title:zeb0002",
-                                "key:z", "await-title:=Zeb", "key:Escape", "exit:60"});
+                                "key:z", "await-title:=" + noStick, "key:Escape", "exit:60"});
     ASSERT_EQ(d.after("exit").substr(0, 2), "0 ") << d.errors;
-    EXPECT_EQ(d.after("title", 0), "Zeb - saved zeb0001.png");
-    EXPECT_EQ(d.after("title", 1), "Zeb - saved zeb0002.png");
-    EXPECT_EQ(d.after("title", 2), "Zeb");
+    EXPECT_EQ(d.after("title", 0), noStick + " - saved zeb0001.png");
+    EXPECT_EQ(d.after("title", 1), noStick + " - paused - saved zeb0002.png");
+    EXPECT_EQ(d.after("title", 2), noStick);
     ASSERT_EQ(keysRead(d.recording), (std::vector<std::string>{"x", "Esc"})) << d.recording;
 
     // The menu stood still from the driver's photograph on, so both pictures
@@ -167,6 +171,41 @@ TEST_F(SdlWindowKeys, F12SavesThePictureAndSaysSoInTheTitle) {
     EXPECT_EQ(zebtest::readPng(d.dir + "/zeb0002-4x3.png").width, 1280);
     std::error_code ec;
     std::filesystem::remove_all(menu.dir, ec);
+}
+
+// An F12 that cannot save says why, in the title and on standard error:
+// here the player's folder (--data-dir) cannot be made, a file being in the
+// way.
+TEST_F(SdlWindowKeys, F12ThatCannotSaveSaysWhy) {
+    const Driven d = drive({"--data-dir", "blocker/shots"},
+                           {"window", "focus", settle, "key:F12", "await-title:could not",
+                            "key:Escape", "exit:60"},
+                           "", "", "touch blocker &&");
+    ASSERT_EQ(d.after("exit").substr(0, 2), "0 ") << d.errors;
+    const std::string said = " - could not save blocker/shots/zeb0001.png: Not a directory";
+    const std::string title = d.after("title", 0);
+    EXPECT_EQ(title.substr(title.size() - std::min(title.size(), said.size())), said) << title;
+    EXPECT_NE(d.errors.find("zeb: cannot save blocker/shots/zeb0001.png: Not a directory\n"),
+              std::string::npos)
+        << d.errors;
+}
+
+// A pause, by the key or by the focus going away, says so in the title
+// until play resumes; a click into the window resumes it as a key does,
+// and the game sees neither the click nor anything of the pause. C in the
+// menu takes the missing joystick's word out of the title.
+TEST_F(SdlWindowKeys, APauseSaysSoInTheTitleAndAClickEndsIt) {
+    const Driven d = drive({}, {"window", "focus", settle, "await-title:=" + noStick, "key:x",
+                                "key:c", "await-title:=Zeb", "key:Pause", "await-title:paused",
+                                "click", "await-title:=Zeb", "key:y", "unfocus",
+                                "await-title:paused", "focus", settle, "click",
+                                "await-title:=Zeb", "key:z", "key:Escape", "exit:60"});
+    ASSERT_EQ(d.after("exit").substr(0, 2), "0 ") << d.errors;
+    const char* titles[] = {"", "Zeb", "Zeb - paused", "Zeb", "Zeb - paused", "Zeb"};
+    titles[0] = noStick.c_str();
+    for (int n = 0; n < 6; ++n) EXPECT_EQ(d.after("title", n), titles[n]) << n;
+    EXPECT_EQ(keysRead(d.recording), (std::vector<std::string>{"x", "c", "y", "z", "Esc"}))
+        << d.recording;
 }
 
 struct FocusCase {

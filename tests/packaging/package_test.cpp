@@ -113,7 +113,7 @@ TEST(DebPackage, HoldsTheGameAndItsFilesAndTheProgramRunsFromIt) {
 
         const std::string desktop = readFile(root + "/usr/share/applications/zeb.desktop");
         for (const char* line : {"[Desktop Entry]\n", "\nType=Application\n", "\nName=Zeb\n",
-                                 "\nExec=zeb\n", "\nIcon=zeb\n", "\nCategories=Game;"})
+                                 "\nExec=zeb --user-data\n", "\nIcon=zeb\n", "\nCategories=Game;"})
             EXPECT_TRUE(contains(desktop, line)) << line;
         for (int size : {32, 48, 64, 128, 256}) {
             const std::string s = std::to_string(size);

@@ -13,6 +13,7 @@ Launches COMMAND (a shell command line), then runs the steps in turn:
                     (or the program ends)
   resize:WxH        move the window to the corner at that size
   pointer           is the mouse pointer drawn over the window?
+  click             click the first mouse button in the middle of the window
   photo:FILE[:W]    xwd of the window, once it is W pixels wide (when given)
                     and shows a picture (not all black) that the next
                     photographs confirm
@@ -59,6 +60,7 @@ x11.XGetGeometry.argtypes = [P, W, ctypes.POINTER(W)] + [ctypes.POINTER(ctypes.c
                            [ctypes.POINTER(ctypes.c_uint)] * 4
 x11.XMoveResizeWindow.argtypes = [P, W, ctypes.c_int, ctypes.c_int, ctypes.c_uint, ctypes.c_uint]
 xtst.XTestFakeKeyEvent.argtypes = [P, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+xtst.XTestFakeButtonEvent.argtypes = [P, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
 xtst.XTestQueryExtension.argtypes = [P] + [ctypes.POINTER(ctypes.c_int)] * 4
 class CursorImage(ctypes.Structure):
     _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short), ("width", ctypes.c_ushort),
@@ -212,6 +214,11 @@ for step in sys.argv[2:]:
             drawn = any(c.pixels[i] >> 24 for i in range(c.width * c.height))
             say("pointer", "shown" if drawn else "hidden")
             x11.XFree(image)
+    elif verb == "click":
+        x11.XWarpPointer(dpy, 0, win, 0, 0, 0, 0, width(win) // 2, 50)
+        xtst.XTestFakeButtonEvent(dpy, 1, 1, 0)
+        xtst.XTestFakeButtonEvent(dpy, 1, 0, 0)
+        x11.XSync(dpy, 0)
     elif verb == "photo":
         name, _, wanted = arg.partition(":")
         if wanted:
