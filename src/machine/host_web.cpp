@@ -44,15 +44,26 @@ namespace {
 
 constexpr std::int64_t nsPerMs = 1000000;
 // A wait this short is not slept: the game may run this far ahead of real
-// time, so the menu's 1-count idle yields are slept in batches, not one by one.
-constexpr std::int64_t runAheadNs = 4 * nsPerMs;
+// time, so the menu's 1-count idle yields are slept in batches, not one by
+// one: each sleep gives the page back to the browser and takes it again,
+// which costs a page far more than a desktop program. A wait that does
+// sleep still ends at its exact time, and every wait of a frame (35
+// counts) or of a beam's line (16) does.
+constexpr std::int64_t runAheadNs = 12 * nsPerMs;
+// A game that only waits for a key (1-count waits, the picture standing
+// still) runs further ahead: a page that wakes a hundred times a second
+// costs several per cent of a core doing nothing. A key ends the sleep at
+// once; the next wait that sleeps ends at its exact time again. With a
+// gamepad the stick and its button are read at least this often.
+constexpr std::int64_t idleRunAheadNs = 100 * nsPerMs;
+constexpr std::int64_t idlePadRunAheadNs = 16 * nsPerMs;
 // Behind real time by more than this (the page was in the background, the
 // machine stalled): start the mapping afresh instead of racing to catch up.
 constexpr std::int64_t stallNs = 250 * nsPerMs;
 // Longest single sleep, so a paused page still looks at the gamepad.
 constexpr std::int64_t longestSleepNs = 100 * nsPerMs;
 // The gamepad is read at least this often while the game runs.
-constexpr std::int64_t pumpIntervalNs = 4 * nsPerMs;
+constexpr std::int64_t pumpIntervalNs = 8 * nsPerMs;
 // Headless, the clock jumps; the page is still given back this often, so
 // that it stays alive during a long replay.
 constexpr std::int64_t headlessYieldNs = 50 * nsPerMs;
@@ -79,12 +90,10 @@ struct WebHost {
     SpeakerWave* speaker = nullptr;  // once the page has sound (after the first key)
     std::array<float, speakerBufferSamples> speakerBuffer{};
 
-    // What the canvas shows.
+    // The picture now, what the canvas shows, and that in RGBA.
     Picture picture;
+    Picture shown;
     std::array<std::uint8_t, textPageWidth * textPageHeight * 4> rgba{};
-    std::array<std::uint8_t, textPageWidth * textPageHeight * 4> shownRgba{};
-    int shownWidth = 0;
-    int shownHeight = 0;
     std::uint32_t shownVersion = 0;
     bool shownCursor = false;
     bool shownAny = false;
@@ -109,70 +118,78 @@ void sleepUntil(std::int64_t wakeNs) { zeb_wait_until(static_cast<double>(wakeNs
 
 // ---- the picture ----
 
-void present(WebHost& h, const Surface& s, bool always) {
-    const bool cursor = cursorLit(s, nowNs());
-    if (!always && h.shownAny && s.version == h.shownVersion && cursor == h.shownCursor) return;
-    renderPicture(s, cursor, h.picture);
-    const Picture& p = h.picture;
-    const int width = p.width;
-    const int height = p.height;
-    std::array<std::uint32_t, 4> colours{};
-    for (int i = 0; i < 4; ++i) {
-        const std::uint32_t c = p.colours[static_cast<std::size_t>(i)];
-        // RGBA bytes in memory order, opaque.
-        colours[static_cast<std::size_t>(i)] =
-            ((c >> 16) & 0xFF) | (c & 0xFF00) | ((c & 0xFF) << 16) | 0xFF000000u;
-    }
-    auto* out = reinterpret_cast<std::uint32_t*>(h.rgba.data());
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* in = p.row(y);
-        std::uint32_t* line = out + y * width;
-        for (int x = 0; x < width; ++x) line[x] = colours[in[x] & 3];
-    }
-    // Only the rows and columns that changed go to the canvas.
-    int top = 0;
-    int bottom = height - 1;
-    int left = 0;
-    int right = width - 1;
-    const bool sameSize = h.shownAny && width == h.shownWidth && height == h.shownHeight;
-    if (sameSize && !always) {
-        const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
-        const std::uint8_t* now = h.rgba.data();
-        const std::uint8_t* was = h.shownRgba.data();
-        while (top < height && std::memcmp(now + top * rowBytes, was + top * rowBytes, rowBytes) == 0)
-            ++top;
-        while (bottom > top &&
-               std::memcmp(now + bottom * rowBytes, was + bottom * rowBytes, rowBytes) == 0)
-            --bottom;
-        if (top < height) {
-            left = width;
-            right = -1;
-            const auto* a = reinterpret_cast<const std::uint32_t*>(now);
-            const auto* b = reinterpret_cast<const std::uint32_t*>(was);
-            for (int y = top; y <= bottom; ++y) {
-                for (int x = 0; x < left; ++x) {
-                    if (a[y * width + x] != b[y * width + x]) {
-                        left = x;
-                        break;
-                    }
-                }
-                for (int x = width - 1; x > right; --x) {
-                    if (a[y * width + x] != b[y * width + x]) {
-                        right = x;
-                        break;
-                    }
-                }
+// The changed rectangle between two pictures of the same size, in pixels;
+// false when they are the same.
+bool changedRect(const Picture& now, const Picture& was, int& left, int& top, int& right,
+                 int& bottom) {
+    const int width = now.width;
+    const int height = now.height;
+    const auto rowBytes = static_cast<std::size_t>(width);
+    top = 0;
+    while (top < height && std::memcmp(now.row(top), was.row(top), rowBytes) == 0) ++top;
+    if (top == height) return false;
+    bottom = height - 1;
+    while (std::memcmp(now.row(bottom), was.row(bottom), rowBytes) == 0) --bottom;
+    left = width;
+    right = -1;
+    for (int y = top; y <= bottom; ++y) {
+        const std::uint8_t* a = now.row(y);
+        const std::uint8_t* b = was.row(y);
+        for (int x = 0; x < left; ++x) {
+            if (a[x] != b[x]) {
+                left = x;
+                break;
+            }
+        }
+        for (int x = width - 1; x > right; --x) {
+            if (a[x] != b[x]) {
+                right = x;
+                break;
             }
         }
     }
+    return true;
+}
+
+// Hands the page what changed since it was last shown (all of it when
+// `always`): the picture in RGBA, with the rectangle to copy.
+void present(WebHost& h, const Surface& s, bool always) {
+    const bool cursor = cursorLit(s, nowNs());
+    if (!always && h.shownAny && s.version == h.shownVersion && cursor == h.shownCursor) return;
     h.shownVersion = s.version;
     h.shownCursor = cursor;
+    renderPicture(s, cursor, h.picture);
+    const Picture& p = h.picture;
+    Picture& shown = h.shown;
+    int left = 0;
+    int top = 0;
+    int right = p.width - 1;
+    int bottom = p.height - 1;
+    const bool whole = always || !h.shownAny || p.width != shown.width ||
+                       p.height != shown.height || p.colours != shown.colours;
+    if (!whole && !changedRect(p, shown, left, top, right, bottom)) return;
     h.shownAny = true;
-    h.shownWidth = width;
-    h.shownHeight = height;
-    if (top >= height || right < left) return;  // the same pixels as before
-    std::memcpy(h.shownRgba.data(), h.rgba.data(), static_cast<std::size_t>(width * height) * 4);
-    zeb_show_picture(h.rgba.data(), width, height, left, top, right - left + 1, bottom - top + 1);
+    shown.width = p.width;
+    shown.height = p.height;
+    shown.colours = p.colours;
+    std::array<std::uint32_t, 4> rgba{};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const std::uint32_t c = p.colours[i];
+        // RGBA bytes in memory order, opaque.
+        rgba[i] = ((c >> 16) & 0xFF) | (c & 0xFF00) | ((c & 0xFF) << 16) | 0xFF000000u;
+    }
+    auto* out = reinterpret_cast<std::uint32_t*>(h.rgba.data());
+    for (int y = top; y <= bottom; ++y) {
+        const std::uint8_t* in = p.row(y);
+        std::uint8_t* keep = shown.pixels.data() + y * p.width;
+        std::uint32_t* line = out + y * p.width;
+        for (int x = left; x <= right; ++x) {
+            keep[x] = in[x];
+            line[x] = rgba[in[x] & 3];
+        }
+    }
+    zeb_show_picture(h.rgba.data(), p.width, p.height, left, top, right - left + 1,
+                     bottom - top + 1);
 }
 
 // ---- the player's devices ----
@@ -361,7 +378,10 @@ void webAdvance(Machine& m, std::int64_t toUs) {
         now = nowNs();
     }
     if (now - realFor(h, toUs) > stallNs) rebase(h, toUs, now);
-    if (realFor(h, toUs) - now <= runAheadNs) return;
+    const bool idle = toUs - m.clockUs <= usPerCount && m.screen.version == h.shownVersion;
+    std::int64_t lead = runAheadNs;
+    if (idle) lead = h.padSeen ? idlePadRunAheadNs : idleRunAheadNs;
+    if (realFor(h, toUs) - now <= lead) return;
     present(h, m.screen, false);
     for (;;) {
         now = nowNs();
