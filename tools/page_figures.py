@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The README's figures of the page in a browser, beside the desktop's.
 
-  tools/page_figures.py --site build-web/site --zeb build/zeb [--runs 5]
+  tools/page_figures.py --site build-web/site --zeb build/zeb [--runs 5] [--picture FILE]
 
 Measures, on this machine:
 - the size of everything the page loads, gzipped (-9);
@@ -11,9 +11,11 @@ Measures, on this machine:
 - CPU, % of one core, of all the browser's processes over 10 s of the
   waiting menu and of room 1 being played (the golden recording of room 1,
   replayed in real time, from its start), and the same for the desktop
-  program in a window on a virtual X server (Xvfb).
+  program in a window on a virtual X server (Xvfb), the X server counted.
 
-Figures, not tests: nothing here passes or fails.
+Figures, not tests: nothing here passes or fails. --picture also
+photographs the page (800x680, room 1 of the golden recording) for the
+README (docs/pictures/page.png).
 """
 
 import argparse
@@ -107,20 +109,40 @@ def page_cpu(query, settle):
         browser.quit()
 
 
+def photograph(path):
+    browser = page_test.Browser()
+    try:
+        # The window's frame takes the rest: the page itself is 800x680.
+        browser.driver.set_window_size(800, 823)
+        browser.open('?script=room1-complete.zs&headless=1&stop-at=26000')
+        browser.result()
+        browser.driver.save_screenshot(path)
+    finally:
+        browser.quit()
+
+
 def desktop_cpu(zeb, script, settle):
     """The desktop program in a window on Xvfb, replaying `script`."""
     read, write = os.pipe()
     xvfb = subprocess.Popen(['Xvfb', '-displayfd', str(write), '-screen', '0', '1280x1024x24',
-                             '-nolisten', 'tcp'], pass_fds=[write])
+                             '-nolisten', 'tcp'], pass_fds=[write], stderr=subprocess.DEVNULL)
     os.close(write)
-    display = os.read(read, 16).decode().strip()
+    display = b''
+    while not display.endswith(b'\n'):
+        part = os.read(read, 16)
+        if not part:
+            raise RuntimeError('Xvfb did not start')
+        display += part
+    display = display.decode().strip()
     os.close(read)
     work = tempfile.mkdtemp(prefix='zeb-figures-')
     try:
         env = dict(os.environ, DISPLAY=':' + display, SDL_AUDIODRIVER='dummy')
         game = subprocess.Popen([zeb, '--script', script], cwd=work, env=env)
         time.sleep(settle)
-        return cpu_percent(lambda: [game.pid])
+        # The program and the X server that shows its window, as the
+        # browser's figure counts the processes that show the page.
+        return cpu_percent(lambda: [game.pid, xvfb.pid])
     finally:
         for process in ['game', 'xvfb']:
             p = locals().get(process)
@@ -136,7 +158,9 @@ def main():
     parser.add_argument('--zeb', required=True)
     parser.add_argument('--source', default=os.path.join(os.path.dirname(__file__), '..'))
     parser.add_argument('--runs', type=int, default=5)
+    parser.add_argument('--picture', help='photograph the page into this PNG file')
     args = parser.parse_args()
+    args.zeb = os.path.abspath(args.zeb)
     source = os.path.abspath(args.source)
     golden = os.path.join(source, 'tests', 'golden', 'room1-complete.zs')
 
@@ -151,6 +175,8 @@ def main():
         f.write(MENU_SCRIPT)
     page_test.SERVER = page_test.start_server(root)
     try:
+        if args.picture:
+            photograph(args.picture)
         print('page load to the instructions: %.0f ms (median of %d)' % (page_load(args.runs),
                                                                          args.runs))
         # The menu from 2 s on (the instructions page and the title gone);

@@ -12,14 +12,17 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "machine/device_input.h"
 #include "machine/machine.h"
 #include "machine/picture.h"
+#include "machine/picture_scale.h"
 #include "machine/script_names.h"
 #include "machine/speaker_wave.h"
 
@@ -30,8 +33,8 @@ extern "C" {
 void zeb_wait_until(double untilMs);
 // Ends a zeb_wait_until early, once the event being handled is over.
 void zeb_wake();
-// Copies the rectangle x, y, w, h of an RGBA picture of width x height to the
-// page's canvas.
+// Copies the rectangle x, y, w, h of an RGBA picture of width x height (the
+// canvas's own size) to the page's canvas.
 void zeb_show_picture(const std::uint8_t* rgba, int width, int height, int x, int y, int w,
                       int h);
 // A note was handed to the speaker: the page's audio wakes if it rests.
@@ -67,8 +70,15 @@ constexpr std::int64_t pumpIntervalNs = 8 * nsPerMs;
 // Headless, the clock jumps; the page is still given back this often, so
 // that it stays alive during a long replay.
 constexpr std::int64_t headlessYieldNs = 50 * nsPerMs;
+// Changed patches of the picture handed to the page at once; more are merged.
+constexpr int maxPatches = 16;
 // The most samples the page's audio asks for at once.
 constexpr int speakerBufferSamples = 8192;
+
+// A rectangle of game pixels, its edges included.
+struct Patch {
+    int left, top, right, bottom;
+};
 
 struct WebHost {
     WebHostOptions options;
@@ -90,10 +100,17 @@ struct WebHost {
     SpeakerWave* speaker = nullptr;  // once the page has sound (after the first key)
     std::array<float, speakerBufferSamples> speakerBuffer{};
 
-    // The picture now, what the canvas shows, and that in RGBA.
+    // The picture now, and what the canvas shows: the picture blown up to
+    // the canvas's size in its pixels (RGBA), the size the page gives it.
     Picture picture;
     Picture shown;
-    std::array<std::uint8_t, textPageWidth * textPageHeight * 4> rgba{};
+    int canvasWidth = 0;
+    int canvasHeight = 0;
+    std::vector<std::uint8_t> canvas;
+    ScaleAxis columns;
+    ScaleAxis rows;
+    bool redraw = true;
+    std::array<Patch, maxPatches> patches{};
     std::uint32_t shownVersion = 0;
     bool shownCursor = false;
     bool shownAny = false;
@@ -118,78 +135,88 @@ void sleepUntil(std::int64_t wakeNs) { zeb_wait_until(static_cast<double>(wakeNs
 
 // ---- the picture ----
 
-// The changed rectangle between two pictures of the same size, in pixels;
-// false when they are the same.
-bool changedRect(const Picture& now, const Picture& was, int& left, int& top, int& right,
-                 int& bottom) {
-    const int width = now.width;
-    const int height = now.height;
-    const auto rowBytes = static_cast<std::size_t>(width);
-    top = 0;
-    while (top < height && std::memcmp(now.row(top), was.row(top), rowBytes) == 0) ++top;
-    if (top == height) return false;
-    bottom = height - 1;
-    while (std::memcmp(now.row(bottom), was.row(bottom), rowBytes) == 0) --bottom;
-    left = width;
-    right = -1;
-    for (int y = top; y <= bottom; ++y) {
+// The patches of the picture that changed, in game pixels: each changed row
+// with the columns that changed; a row just below the last patch joins it,
+// and past the limit everything joins the last. None when nothing changed.
+int changedPatches(const Picture& now, const Picture& was, std::array<Patch, maxPatches>& out) {
+    int count = 0;
+    for (int y = 0; y < now.height; ++y) {
         const std::uint8_t* a = now.row(y);
         const std::uint8_t* b = was.row(y);
-        for (int x = 0; x < left; ++x) {
-            if (a[x] != b[x]) {
-                left = x;
-                break;
+        if (std::memcmp(a, b, static_cast<std::size_t>(now.width)) == 0) continue;
+        int x0 = 0;
+        while (a[x0] == b[x0]) ++x0;
+        int x1 = now.width - 1;
+        while (a[x1] == b[x1]) --x1;
+        if (count > 0) {
+            Patch& last = out[static_cast<std::size_t>(count - 1)];
+            if (last.bottom + 1 == y || count == maxPatches) {
+                last.left = std::min(last.left, x0);
+                last.right = std::max(last.right, x1);
+                last.bottom = y;
+                continue;
             }
         }
-        for (int x = width - 1; x > right; --x) {
-            if (a[x] != b[x]) {
-                right = x;
-                break;
-            }
-        }
+        out[static_cast<std::size_t>(count++)] = {x0, y, x1, y};
     }
-    return true;
+    return count;
 }
 
 // Hands the page what changed since it was last shown (all of it when
-// `always`): the picture in RGBA, with the rectangle to copy.
+// `always`, or when the canvas or the picture's shape changed): the picture
+// blown up to the canvas exactly as the desktop's window blows it up, in
+// RGBA, with the rectangle to copy.
 void present(WebHost& h, const Surface& s, bool always) {
+    if (h.canvasWidth <= 0 || h.canvasHeight <= 0) return;  // the page has not laid out yet
     const bool cursor = cursorLit(s, nowNs());
-    if (!always && h.shownAny && s.version == h.shownVersion && cursor == h.shownCursor) return;
+    if (!always && !h.redraw && h.shownAny && s.version == h.shownVersion &&
+        cursor == h.shownCursor)
+        return;
     h.shownVersion = s.version;
     h.shownCursor = cursor;
     renderPicture(s, cursor, h.picture);
     const Picture& p = h.picture;
     Picture& shown = h.shown;
-    int left = 0;
-    int top = 0;
-    int right = p.width - 1;
-    int bottom = p.height - 1;
-    const bool whole = always || !h.shownAny || p.width != shown.width ||
+    if (h.columns.source != p.width || h.columns.window != h.canvasWidth ||
+        h.rows.source != p.height || h.rows.window != h.canvasHeight) {
+        layoutAxis(h.columns, p.width, h.canvasWidth);
+        layoutAxis(h.rows, p.height, h.canvasHeight);
+        h.redraw = true;
+    }
+    const bool whole = always || h.redraw || !h.shownAny || p.width != shown.width ||
                        p.height != shown.height || p.colours != shown.colours;
-    if (!whole && !changedRect(p, shown, left, top, right, bottom)) return;
+    int count = 1;
+    if (whole) h.patches[0] = {0, 0, p.width - 1, p.height - 1};
+    else count = changedPatches(p, shown, h.patches);
+    if (count == 0) return;
+    h.redraw = false;
     h.shownAny = true;
     shown.width = p.width;
     shown.height = p.height;
     shown.colours = p.colours;
+    std::memcpy(shown.pixels.data(), p.pixels.data(),
+                static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height));
     std::array<std::uint32_t, 4> rgba{};
     for (std::size_t i = 0; i < 4; ++i) {
         const std::uint32_t c = p.colours[i];
         // RGBA bytes in memory order, opaque.
         rgba[i] = ((c >> 16) & 0xFF) | (c & 0xFF00) | ((c & 0xFF) << 16) | 0xFF000000u;
     }
-    auto* out = reinterpret_cast<std::uint32_t*>(h.rgba.data());
-    for (int y = top; y <= bottom; ++y) {
-        const std::uint8_t* in = p.row(y);
-        std::uint8_t* keep = shown.pixels.data() + y * p.width;
-        std::uint32_t* line = out + y * p.width;
-        for (int x = left; x <= right; ++x) {
-            keep[x] = in[x];
-            line[x] = rgba[in[x] & 3];
-        }
+    const int pitch = h.canvasWidth * 4;
+    for (int i = 0; i < count; ++i) {
+        const Patch& patch = h.patches[static_cast<std::size_t>(i)];
+        int x0 = 0;
+        int x1 = 0;
+        int y0 = 0;
+        int y1 = 0;
+        if (!windowSpan(h.columns, patch.left, patch.right, x0, x1) ||
+            !windowSpan(h.rows, patch.top, patch.bottom, y0, y1))
+            continue;
+        drawScaled(p.pixels.data(), p.width, rgba, h.columns, h.rows, x0, x1, y0, y1,
+                   h.canvas.data() + static_cast<std::size_t>(y0) * pitch + x0 * 4, pitch);
+        zeb_show_picture(h.canvas.data(), h.canvasWidth, h.canvasHeight, x0, y0, x1 - x0 + 1,
+                         y1 - y0 + 1);
     }
-    zeb_show_picture(h.rgba.data(), p.width, p.height, left, top, right - left + 1,
-                     bottom - top + 1);
 }
 
 // ---- the player's devices ----
@@ -435,8 +462,22 @@ void webShowPicture(Machine& m) { present(host, m.screen, true); }
 
 }  // namespace zeb
 
-// The page's audio, once it has been allowed to start (on the first key).
 extern "C" {
+
+// The page has laid the canvas out at width x height pixels of the screen
+// (a new window size, fullscreen): the picture is drawn anew to that size.
+EMSCRIPTEN_KEEPALIVE void zeb_canvas_size(int width, int height) {
+    using namespace zeb;
+    WebHost& h = host;
+    if (width == h.canvasWidth && height == h.canvasHeight) return;
+    h.canvasWidth = width;
+    h.canvasHeight = height;
+    h.canvas.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
+    h.redraw = true;
+    if (h.machine != nullptr && (!h.options.headless || h.shownAny)) present(h, h.machine->screen, true);
+}
+
+// The page's audio, once it has been allowed to start (on the first key).
 
 EMSCRIPTEN_KEEPALIVE void zeb_speaker_open(int sampleRate, double latencyMs) {
     using namespace zeb;

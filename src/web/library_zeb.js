@@ -3,19 +3,8 @@
 // do. Everything about the page itself (canvas, sound, controls) is done by
 // the page object of page.js, handed in as Module.zebPage.
 mergeInto(LibraryManager.library, {
-  // Resumes the game after a wait. The run may end before its next wait:
-  // its end (exit) has then been handed to the page and is no error.
-  $zebResume: function(wakeUp, value) {
-    try {
-      wakeUp(value);
-    } catch (e) {
-      if (!(e instanceof ExitStatus)) throw e;
-    }
-  },
-
   // A wait of the game: the page is given back to the browser until the
   // deadline or until zeb_wake. A stopped run never wakes again.
-  zeb_wait_until__deps: ['$zebResume'],
   zeb_wait_until: function(untilMs) {
     return Asyncify.handleSleep(function(wakeUp) {
       if (Module.zebPage.stopped) return;
@@ -26,10 +15,12 @@ mergeInto(LibraryManager.library, {
         done = true;
         clearTimeout(timer);
         Module.zebWakeUp = null;
-        zebResume(wakeUp);
+        wakeUp();
       }
       Module.zebWakeUp = finish;
-      timer = setTimeout(finish, Math.max(0, untilMs - performance.now()));
+      // Whole milliseconds, rounded up: a timer that fires early only
+      // costs another wake.
+      timer = setTimeout(finish, Math.max(0, Math.ceil(untilMs - performance.now())));
     });
   },
 
@@ -59,17 +50,16 @@ mergeInto(LibraryManager.library, {
 
   // The script of the run: the file the player picked, or the one the
   // address names, fetched from this site.
-  zeb_load_script__deps: ['$zebResume'],
   zeb_load_script: function(path, into, problem, capacity) {
     return Asyncify.handleSleep(function(wakeUp) {
       var name = UTF8ToString(path);
       var file = UTF8ToString(into);
       Module.zebPage.loadScript(name).then(function(text) {
         FS.writeFile(file, text);
-        zebResume(wakeUp, 0);
+        wakeUp(0);
       }, function(why) {
         stringToUTF8('zeb: cannot read script \'' + name + '\': ' + why, problem, capacity);
-        zebResume(wakeUp, 1);
+        wakeUp(1);
       });
     });
   },

@@ -5,10 +5,12 @@
 // storage (IndexedDB), read in before the game starts; the run's own files
 // (its script, dumps, logs and recording) only in the page's memory.
 //
-// The game replaces HS.DAT by writing HS.DAT.new and renaming it over the
-// old one. Every rename into the kept folder is put to the storage at once,
-// the whole folder in one IndexedDB transaction: a tab closed during a save
-// leaves the old table or the new one there, never a part of one.
+// The game replaces HS.DAT by writing HS.DAT.new, forcing it to the disk,
+// renaming it over the old one and forcing the folder. Here forcing a file
+// of the kept folder (fsync) puts the whole folder to the storage in one
+// IndexedDB transaction, and the game waits for it as for a disk: a tab
+// closed during a save leaves the old table or the new one there, never a
+// part of one.
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function() {
   var kept = '/data';
@@ -16,29 +18,6 @@ Module['preRun'].push(function() {
   FS.mount(IDBFS, {}, kept);
   FS.mkdir('/run');
   FS.chdir(kept);
-
-  var saving = false;
-  var again = false;
-  function save() {
-    if (saving) {
-      again = true;
-      return;
-    }
-    saving = true;
-    FS.syncfs(false, function(error) {
-      saving = false;
-      if (error) console.error('zeb: the high scores could not be kept:', error);
-      if (again) {
-        again = false;
-        save();
-      }
-    });
-  }
-  var rename = FS.rename;
-  FS.rename = function(from, to) {
-    rename(from, to);
-    if (PATH.normalize(to).indexOf(kept + '/') === 0) save();
-  };
 
   addRunDependency('zeb-storage');
   FS.syncfs(true, function(error) {
@@ -61,6 +40,11 @@ Module['zebSpeakerRender'] = function(out, nowMs) {
 // Nothing sounds and nothing is waiting to.
 Module['zebSpeakerQuiet'] = function() {
   return _zeb_speaker_quiet() != 0;
+};
+
+// The page has laid the canvas out at width x height pixels.
+Module['zebCanvasSize'] = function(width, height) {
+  _zeb_canvas_size(width, height);
 };
 
 // Another run takes the page: this one hears no more keys and never wakes.

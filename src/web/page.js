@@ -16,40 +16,33 @@
   var download = document.getElementById('download');
   var context = canvas.getContext('2d', {alpha: false});
 
-  // The game's picture at its own size (320x200, or 640x400 for the text
-  // page); the canvas shows it blown up by whole multiples, and the page
-  // stretches that to 4:3 (or square pixels), smoothly: every game pixel
-  // sharp and the same size, edges mixed by at most one screen pixel.
-  var picture = document.createElement('canvas');
-  var pictureContext = picture.getContext('2d', {alpha: false});
-  var blowX = 1;
-  var blowY = 1;
+  // The canvas has as many pixels as it covers on the screen; the game's
+  // program blows the picture up into it exactly as the desktop's window
+  // does (sharp, 4:3 or square pixels), so the page only copies pixels.
   var aspectSquare = false;
   var current = null;  // the page object of the run that has the page
 
   var params = new URLSearchParams(location.search);
 
   function layout() {
-    if (picture.width === 0 || canvas.hidden) return;
-    var aspect = aspectSquare ? picture.width / picture.height : 4 / 3;
-    var width = stage.clientWidth;
-    var height = width / aspect;
-    if (height > stage.clientHeight) {
-      height = stage.clientHeight;
-      width = height * aspect;
-    }
+    var aspect = aspectSquare ? 320 / 200 : 4 / 3;
     var ratio = window.devicePixelRatio || 1;
-    var deviceWidth = Math.max(1, Math.floor(width * ratio));
-    var deviceHeight = Math.max(1, Math.floor(height * ratio));
-    blowX = Math.max(1, Math.floor(deviceWidth / picture.width));
-    blowY = Math.max(1, Math.floor(deviceHeight / picture.height));
-    if (canvas.width !== picture.width * blowX) canvas.width = picture.width * blowX;
-    if (canvas.height !== picture.height * blowY) canvas.height = picture.height * blowY;
-    canvas.style.width = deviceWidth / ratio + 'px';
-    canvas.style.height = deviceHeight / ratio + 'px';
-    context.imageSmoothingEnabled = false;
-    context.drawImage(picture, 0, 0, picture.width, picture.height, 0, 0, canvas.width,
-                      canvas.height);
+    var areaWidth = Math.floor(stage.clientWidth * ratio);
+    var areaHeight = Math.floor(stage.clientHeight * ratio);
+    var width = areaWidth;
+    var height = Math.floor(width / aspect);
+    if (height > areaHeight) {
+      height = areaHeight;
+      width = Math.floor(height * aspect);
+    }
+    width = Math.max(1, width);
+    height = Math.max(1, height);
+    canvas.style.width = width / ratio + 'px';
+    canvas.style.height = height / ratio + 'px';
+    if (canvas.width === width && canvas.height === height) return;
+    canvas.width = width;
+    canvas.height = height;
+    if (current !== null && current.module !== null) current.module.zebCanvasSize(width, height);
   }
   window.addEventListener('resize', layout);
   document.addEventListener('fullscreenchange', layout);
@@ -130,6 +123,20 @@
 
   // ---- runs ----
 
+  // A run ends by exit(), which Emscripten throws. When the game was
+  // resumed after a wait (a timer, a fetch, the browser's storage), it comes
+  // out as an uncaught exception; the run's end has been handed to the page
+  // by then, so it is no error of the page.
+  function isRunEnd(error) {
+    return error !== null && typeof error === 'object' && error.name === 'ExitStatus';
+  }
+  window.addEventListener('error', function(event) {
+    if (isRunEnd(event.error)) event.preventDefault();
+  });
+  window.addEventListener('unhandledrejection', function(event) {
+    if (isRunEnd(event.reason)) event.preventDefault();
+  });
+
   function base64(bytes) {
     var text = '';
     for (var i = 0; i < bytes.length; i += 8192) {
@@ -158,27 +165,18 @@
         this.module = module;
         this.headless = headless;
         aspectSquare = square;
+        layout();
+        module.zebCanvasSize(canvas.width, canvas.height);
       },
 
-      // A changed rectangle of the game's RGBA picture.
+      // A changed rectangle of the RGBA picture, which is the canvas's size.
       showPicture: function(heap, rgba, width, height, x, y, w, h) {
-        if (this.stopped) return;
+        if (this.stopped || width !== canvas.width || height !== canvas.height) return;
         // For the figures: when the page first showed the game.
         if (window.zebFirstPicture === undefined) window.zebFirstPicture = performance.now();
-        var fresh = picture.width !== width || picture.height !== height;
-        if (fresh) {
-          picture.width = width;
-          picture.height = height;
-        }
         var pixels = new ImageData(new Uint8ClampedArray(heap.buffer, rgba, width * height * 4),
                                    width, height);
-        pictureContext.putImageData(pixels, 0, 0, x, y, w, h);
-        if (fresh) {
-          layout();
-          return;
-        }
-        context.imageSmoothingEnabled = false;
-        context.drawImage(picture, x, y, w, h, x * blowX, y * blowY, w * blowX, h * blowY);
+        context.putImageData(pixels, 0, 0, x, y, w, h);
       },
 
       speakerWanted: function(module) {

@@ -26,6 +26,7 @@ import zlib
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
@@ -44,16 +45,17 @@ def read(path, mode='r'):
 
 def run_native(workdir, args):
     """The desktop program, headless, with the three dumps; returns them
-    (state text, screen bytes, sound text) and the screenshot's pixels."""
+    (state text, screen bytes, sound text) and its 4:3 screenshot's pixels."""
     out = os.path.join(workdir, 'native')
     os.makedirs(out, exist_ok=True)
     cmd = [ARGS.zeb, '--headless', '--dump-state', out + '/state', '--dump-screen',
            out + '/screen', '--sound-log', out + '/sound', '--screenshot', out + '/shot.png']
+    # The screenshot's 4:3 picture (1280x960) is the one compared.
     result = subprocess.run(cmd + args, cwd=out, capture_output=True, text=True, timeout=PATIENCE)
     if result.returncode != 0:
         raise AssertionError('zeb %s: status %d: %s' % (args, result.returncode, result.stderr))
     return (read(out + '/state', 'rb').decode('latin-1'), read(out + '/screen', 'rb'),
-            read(out + '/sound', 'rb').decode('latin-1'), png_rgb(out + '/shot.png'))
+            read(out + '/sound', 'rb').decode('latin-1'), png_rgb(out + '/shot-4x3.png'))
 
 
 def png_rgb(path):
@@ -182,24 +184,22 @@ def state_of(text):
     return dict(line.split(' ', 1) for line in text.splitlines())
 
 
-# The canvas, read back: the colour at the centre of each game pixel (the
-# canvas holds the picture blown up by whole multiples), as base64 RGB.
+# The canvas, read back whole as base64 RGB.
 READ_CANVAS = '''
 const canvas = document.getElementById('screen');
-const width = arguments[0], height = arguments[1];
-const bx = canvas.width / width, by = canvas.height / height;
-if (!Number.isInteger(bx) || !Number.isInteger(by)) return 'canvas ' + canvas.width + 'x' + canvas.height;
 const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
 let out = '';
-for (let y = 0; y < height; y++) {
-  const row = [];
-  for (let x = 0; x < width; x++) {
-    const i = ((y * by + (by >> 1)) * canvas.width + x * bx + (bx >> 1)) * 4;
-    row.push(pixels[i], pixels[i + 1], pixels[i + 2]);
+const row = new Array(canvas.width * 3);
+for (let y = 0; y < canvas.height; y++) {
+  for (let x = 0; x < canvas.width; x++) {
+    const i = (y * canvas.width + x) * 4;
+    row[x * 3] = pixels[i];
+    row[x * 3 + 1] = pixels[i + 1];
+    row[x * 3 + 2] = pixels[i + 2];
   }
   out += String.fromCharCode.apply(null, row);
 }
-return btoa(out);
+return [canvas.width, canvas.height, btoa(out)];
 '''
 
 
@@ -211,6 +211,14 @@ class Replays(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.browser = Browser()
+        cls.browser.open('?headless=1&stop-at=1')
+        cls.browser.result()
+        # The window that makes the picture 1280x960, the size of the
+        # desktop's 4:3 screenshot: the page's frame and its bar around it.
+        frame = cls.browser.js(
+            'const stage = document.getElementById("stage");'
+            'return [outerWidth - stage.clientWidth, outerHeight - stage.clientHeight];')
+        cls.browser.driver.set_window_size(1280 + frame[0], 960 + frame[1])
 
     @classmethod
     def tearDownClass(cls):
@@ -234,22 +242,24 @@ class Replays(unittest.TestCase):
             self.assertEqual(page['sound'], sound)
             self.assertTrue(sound, 'the run made sound')
 
-            # The canvas: the desktop's colours at every pixel, and through
-            # them, the logical colours of the screen dump.
+            # The canvas: the desktop's 4:3 screenshot, pixel for pixel, and
+            # at the centre of every game pixel the colour of the screen
+            # dump's logical colour there.
             header = b'P5\n320 200\n3\n'
             self.assertTrue(screen.startswith(header), 'the run ends in the graphics mode')
             logical = screen[len(header):]
-            width, height, rgb = shot
-            self.assertEqual((width, height), (320, 200))
-            canvas = self.browser.js(READ_CANVAS, width, height)
-            self.assertNotIn('canvas', canvas)
+            width, height, canvas = self.browser.js(READ_CANVAS)
             canvas = base64.b64decode(canvas)
+            self.assertEqual((width, height), (1280, 960))
+            self.assertTrue(canvas == shot[2], 'the canvas shows the desktop\'s 4:3 picture')
             colours = {}
-            for i, c in enumerate(logical):
-                colours.setdefault(rgb[i * 3:i * 3 + 3], c)
-            as_logical = bytes(colours.get(canvas[i * 3:i * 3 + 3], 255) for i in range(64000))
-            self.assertEqual(canvas, rgb, 'the canvas shows the desktop\'s picture')
-            self.assertEqual(as_logical, logical)
+            for y in range(200):
+                for x in range(320):
+                    i = ((y * 960 + 480) // 200 * 1280 + (x * 1280 + 640) // 320) * 3
+                    c = logical[y * 320 + x]
+                    colours.setdefault(c, canvas[i:i + 3])
+                    self.assertEqual(canvas[i:i + 3], colours[c], 'pixel (%d,%d)' % (x, y))
+            self.assertEqual(len(set(colours.values())), len(colours), 'distinct colours')
         finally:
             shutil.rmtree(work, ignore_errors=True)
 
@@ -314,6 +324,41 @@ class Playing(unittest.TestCase):
         self.assertEqual(state['screen'], 'room')
         self.assertEqual(state['room'], '1')
         self.assertGreater(float(state['heroX']), 45, 'he walked right')
+
+    def test_a_recording_made_in_the_page_plays_back_in_the_page_and_on_the_desktop(self):
+        b = self.browser
+        b.open('?stop-at=6000')
+        self.await_instructions()
+        b.driver.find_element(By.ID, 'record').click()
+        b.keys('x', 'c', 'p', '1', Keys.ARROW_RIGHT)
+        played = b.result()
+        self.assertEqual(state_of(played['state'])['screen'], 'room')
+        recording = b.driver.execute_async_script(
+            'const done = arguments[arguments.length - 1];'
+            'const link = document.getElementById("download");'
+            'if (link.hidden) done(null);'
+            'else fetch(link.href).then(r => r.text()).then(done);')
+        self.assertIsNotNone(recording, 'the recording is offered')
+        self.assertIn(' key Right\n', recording)
+        self.assertTrue(recording.endswith('6000 stop\n'), recording)
+        work = tempfile.mkdtemp(prefix='zeb-web-')
+        try:
+            path = os.path.join(work, 'played.zs')
+            with open(path, 'w') as f:
+                f.write(recording)
+            # The desktop program replays it to the same end...
+            state, screen, _, _ = run_native(work, ['--script', path])
+            self.assertEqual(played['state'], state)
+            self.assertEqual(base64.b64decode(played['screen']), screen)
+            # ... and so does the page, with the recording picked from a file.
+            picker = b.driver.find_element(By.ID, 'pick')
+            b.js('arguments[0].hidden = false;', picker)
+            picker.send_keys(path)
+            replayed = b.result()
+            self.assertEqual(replayed['state'], played['state'])
+            self.assertEqual(replayed['screen'], played['screen'])
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
 
     def test_the_high_scores_survive_a_reload(self):
         b = self.browser
