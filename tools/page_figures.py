@@ -7,11 +7,15 @@ Measures, on this machine:
 - the size of everything the page loads, gzipped (-9);
 - page load to the instructions screen in headless Chromium (navigation
   start to the first picture on the canvas; a fresh browser profile each
-  time, so nothing is cached), median of --runs;
+  time, so nothing is cached);
 - CPU, % of one core, of all the browser's processes over 10 s of the
   waiting menu and of room 1 being played (the golden recording of room 1,
-  replayed in real time, from its start), and the same for the desktop
-  program in a window on a virtual X server (Xvfb), the X server counted.
+  replayed in real time), from 3 s after the start to 13 s, and the same for the desktop
+  program in a window on a virtual X server (Xvfb), the X server counted;
+- the same CPU for a bare page whose canvas changes as often as room 1's
+  picture does (a small rectangle every 35 ms): what the browser itself costs
+  for any page that moves.
+Each time and CPU figure is the median of --runs measurements.
 
 Figures, not tests: nothing here passes or fails. --picture also
 photographs the page (800x680, room 1 of the golden recording) for the
@@ -34,8 +38,17 @@ import page_test  # noqa: E402  (the tests' server and browser)
 
 TICKS = os.sysconf('SC_CLK_TCK')
 SPAN = 10.0  # seconds of each CPU measurement
+SETTLE = 3.0  # from this long after the start: started, the menu or room 1 shown
 # The menu: a key ends the instructions page and the title; then nothing.
 MENU_SCRIPT = '# The waiting menu.\n100 key x\n'
+# A page that only changes a small part of a canvas of the same size every
+# 35 ms, as room 1 does.
+BARE_PAGE = '''<!doctype html><html><body style="margin:0;background:#000">
+<canvas id="c" width="1280" height="960"></canvas><script>
+var c = document.getElementById('c').getContext('2d'), n = 0;
+setInterval(function() { c.fillStyle = n % 2 ? '#f00' : '#0f0'; c.fillRect(n * 7 % 1200, 100, 28, 48); n++; }, 35);
+</script></body></html>
+'''
 
 
 def cpu_seconds(pids):
@@ -73,9 +86,8 @@ def cpu_percent(pids_now, seconds=SPAN):
     return 100.0 * used / elapsed
 
 
-def browser_pids(browser):
-    group = browser.service.process.pid
-    return [p for p in group_pids(group) if p != group]  # chromedriver itself left out
+def median(measure, runs):
+    return statistics.median(measure() for _ in range(runs))
 
 
 def site_sizes(site):
@@ -98,15 +110,23 @@ def page_load(runs):
     return statistics.median(times)
 
 
-def page_cpu(query, settle):
-    browser = page_test.Browser()
+def page_cpu(query):
+    """The page in headless Chromium started as a player starts a browser,
+    with the page's address (a browser driven by chromedriver costs several
+    per cent more: the driver's own traffic)."""
+    profile = tempfile.mkdtemp(prefix='zeb-chromium-')
+    browser = subprocess.Popen(
+        ['/usr/bin/chromium', '--headless=new', '--no-sandbox', '--disable-gpu',
+         '--disable-background-networking', '--no-first-run', '--user-data-dir=' + profile,
+         '--window-size=1280,1024', page_test.SERVER[1] + '' + query],
+        start_new_session=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
-        browser.open(query)
-        browser.await_js('return window.zebFirstPicture !== undefined;', 'the first picture')
-        time.sleep(settle)
-        return cpu_percent(lambda: browser_pids(browser))
+        time.sleep(SETTLE)
+        return cpu_percent(lambda: group_pids(browser.pid))
     finally:
-        browser.quit()
+        os.killpg(browser.pid, signal.SIGKILL)
+        browser.wait()
+        shutil.rmtree(profile, ignore_errors=True)
 
 
 def photograph(path):
@@ -121,7 +141,7 @@ def photograph(path):
         browser.quit()
 
 
-def desktop_cpu(zeb, script, settle):
+def desktop_cpu(zeb, script):
     """The desktop program in a window on Xvfb, replaying `script`."""
     read, write = os.pipe()
     xvfb = subprocess.Popen(['Xvfb', '-displayfd', str(write), '-screen', '0', '1280x1024x24',
@@ -139,7 +159,7 @@ def desktop_cpu(zeb, script, settle):
     try:
         env = dict(os.environ, DISPLAY=':' + display, SDL_AUDIODRIVER='dummy')
         game = subprocess.Popen([zeb, '--script', script], cwd=work, env=env)
-        time.sleep(settle)
+        time.sleep(SETTLE)
         # The program and the X server that shows its window, as the
         # browser's figure counts the processes that show the page.
         return cpu_percent(lambda: [game.pid, xvfb.pid])
@@ -173,16 +193,18 @@ def main():
     shutil.copy(golden, root)
     with open(os.path.join(root, 'menu.zs'), 'w') as f:
         f.write(MENU_SCRIPT)
+    with open(os.path.join(root, 'bare.html'), 'w') as f:
+        f.write(BARE_PAGE)
     page_test.SERVER = page_test.start_server(root)
     try:
         if args.picture:
             photograph(args.picture)
         print('page load to the instructions: %.0f ms (median of %d)' % (page_load(args.runs),
                                                                          args.runs))
-        # The menu from 2 s on (the instructions page and the title gone);
-        # room 1 from its start.
-        print('page, waiting menu: %.1f %% of a core' % page_cpu('?script=menu.zs', 2.0))
-        print('page, room 1: %.1f %% of a core' % page_cpu('?script=room1-complete.zs', 0.0))
+        for what, query in [('page, waiting menu', 'index.html?script=menu.zs'),
+                            ('page, room 1', 'index.html?script=room1-complete.zs'),
+                            ('bare canvas changing every 35 ms', 'bare.html')]:
+            print('%s: %.1f %% of a core' % (what, median(lambda: page_cpu(query), args.runs)))
     finally:
         page_test.stop_process(page_test.SERVER[0])
         shutil.rmtree(root, ignore_errors=True)
@@ -190,8 +212,9 @@ def main():
     menu = os.path.join(tempfile.mkdtemp(prefix='zeb-menu-'), 'menu.zs')
     with open(menu, 'w') as f:
         f.write(MENU_SCRIPT)
-    print('desktop, waiting menu: %.1f %% of a core' % desktop_cpu(args.zeb, menu, 2.0))
-    print('desktop, room 1: %.1f %% of a core' % desktop_cpu(args.zeb, golden, 0.0))
+    for what, script in [('desktop, waiting menu', menu), ('desktop, room 1', golden)]:
+        print('%s: %.1f %% of a core' % (what, median(lambda: desktop_cpu(args.zeb, script),
+                                                       args.runs)))
 
 
 if __name__ == '__main__':

@@ -160,6 +160,7 @@
       stopped: false,
       module: null,
       headless: false,
+      lastError: '',
 
       setup: function(module, square, headless) {
         this.module = module;
@@ -213,11 +214,15 @@
         };
         if (recordSwitch.checked) offerRecording(result.record);
         stopSound();
-        // Esc in the menu: the player has left the game.
-        if (!result.stopped) {
-          canvas.hidden = true;
-          ending.hidden = false;
+        if (result.stopped) return;
+        if (result.status !== 0) {
+          // A failed file operation: the line the desktop program writes.
+          this.problem(this.lastError || 'zeb: the game ended with status ' + result.status);
+          return;
         }
+        // Esc in the menu: the player has left the game.
+        canvas.hidden = true;
+        ending.hidden = false;
       },
     };
   }
@@ -237,7 +242,14 @@
     if (picked) args.push('script=' + picked.name);
     var run = newRun(picked);
     current = run;
-    createZeb({arguments: args, zebPage: run});
+    createZeb({
+      arguments: args,
+      zebPage: run,
+      printErr: function(line) {
+        run.lastError = line;
+        console.error(line);
+      },
+    });
   }
 
   picker.addEventListener('change', function() {
