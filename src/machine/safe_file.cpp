@@ -37,6 +37,8 @@ std::string directoryOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
+}  // namespace
+
 int openForReading(const char* path) {
     int fd;
     do {
@@ -44,8 +46,6 @@ int openForReading(const char* path) {
     } while (fd < 0 && errno == EINTR);
     return fd;
 }
-
-}  // namespace
 
 std::string linkTarget(const std::string& path) {
     std::string target = path;

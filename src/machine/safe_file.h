@@ -9,6 +9,10 @@
 
 namespace zeb {
 
+// open(2) for reading, close-on-exec, tried again when a signal cuts it
+// short. The descriptor, or -1 with errno set.
+int openForReading(const char* path);
+
 // The file a save of `path` replaces: `path` itself, or the file its
 // symbolic links lead to (which need not exist yet).
 std::string linkTarget(const std::string& path);

@@ -5,21 +5,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "machine/safe_file.h"
 #include "shell/high_score_file.h"
 
 namespace zeb {
-
-namespace {
-
-int openForReading(const char* path) {
-    int fd;
-    do {
-        fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
-}  // namespace
 
 int readHighScoreFile(const char* path, std::string& data, bool* found) {
     data.clear();
