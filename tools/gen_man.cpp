@@ -71,6 +71,17 @@ void writePage(std::FILE* f) {
                     "and a damaged one is first copied to \\fIHS.DAT.damaged\\fR.\n");
     std::fprintf(f, ".TP\n.IR zebNNNN.png \", \" zebNNNN\\-4x3.png\nScreenshots saved with "
                     "F12, in the player's folder.\n");
+    std::fprintf(f, ".TP\n.I ~/.config/zeb/zeb.conf\nThe settings of this machine "
+                    "(\\fI$XDG_CONFIG_HOME/zeb/zeb.conf\\fR when that is set): lines "
+                    "\\fIname\\fR = \\fIvalue\\fR with the names and values of the options "
+                    "scale, fullscreen (yes or no), aspect, volume and vsync, which an option on "
+                    "the command line overrides, and key bindings \\fBkey\\fR \\fINAME\\fR = "
+                    "\\fIPCKEY\\fR, which make the key SDL calls NAME (W, Keypad 8, Right Ctrl) "
+                    "act as the PC key PCKEY of the input scripts (Up, Space, ...); the game and "
+                    "recordings see the PC key. A # at the start of a line or after a blank "
+                    "starts a comment. The game writes the file only when fullscreen is "
+                    "toggled with F11 or Alt+Enter. A line that cannot be read is named on "
+                    "standard error and skipped.\n");
     std::fprintf(f, ".TP\n.I gamecontrollerdb.txt\nGamepad mappings in the SDL community's "
                     "format, read in layers, the nearer winning where two name the same pad: "
                     "\\fI/usr/share/sdl\\-gamecontrollerdb/gamecontrollerdb.txt\\fR, then the "

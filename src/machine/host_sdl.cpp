@@ -130,6 +130,12 @@ void showTitle(SdlHost& h, const Machine& m, std::int64_t nowNs) {
     videoSetTitle(h.video, title.c_str());
 }
 
+// F11 or Alt+Enter: the choice is told on, to be remembered.
+void playerTogglesFullscreen(SdlHost& h) {
+    const bool full = toggleFullscreen(h.video);
+    if (h.options.fullscreenToggled != nullptr) h.options.fullscreenToggled(h.options, full);
+}
+
 // F12: the picture as it stands now, at 1x in its colours and stretched to
 // 4:3, under the next free zebNNNN name in the player's folder. Written
 // here on the spot; the clock catches up afterwards as after any hiccup. A
@@ -189,7 +195,7 @@ void holdForPause(SdlHost& h, Machine& m) {
         if (SDL_WaitEventTimeout(&e, pauseWaitMs(h, m)) != 0) {
             if (e.type == SDL_QUIT) endRun(m, 0);
             if (isFullscreenKey(e)) {
-                if (e.key.repeat == 0) toggleFullscreen(h.video);
+                if (e.key.repeat == 0) playerTogglesFullscreen(h);
                 continue;
             }
             if (isScreenshotKey(e)) {
@@ -234,7 +240,7 @@ void handleEvent(SdlHost& h, Machine& m, const SDL_Event& e) {
             break;
     }
     if (isFullscreenKey(e)) {
-        if (e.key.repeat == 0) toggleFullscreen(h.video);
+        if (e.key.repeat == 0) playerTogglesFullscreen(h);
         return;
     }
     if (isScreenshotKey(e)) {
@@ -406,6 +412,7 @@ bool openSdlHost(Machine& m, const HostOptions& options, std::string& why) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) h->audio = openAudio(h->options);
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) == 0) inputLoadMappings();
     h->input = openInput();
+    inputBindKeys(h->input, h->options.keys);
 
     m.backend = &sdlBackend;
     m.host = h;

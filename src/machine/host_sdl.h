@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace zeb {
 
@@ -20,6 +21,20 @@ struct HostOptions {
     // that does not composite; it loads a graphics driver. Off: the
     // window's own pixels, at most one picture a refresh.
     bool vsync = false;
+    // Other keys bound to the PC keys the game reads: the game, and any
+    // recording, sees the PC key. The host keeps F11, F12 and the pause keys.
+    struct KeyBinding {
+        std::string hostKey;  // as SDL names the key: "W", "Keypad 8", "Right Ctrl"
+        char pcKey[2] = {0, 0};
+        int pcLength = 0;
+        std::string where;  // where it was set, for a message: "zeb.conf:12"
+    };
+    std::vector<KeyBinding> keys;
+    // The player's settings file, and what is told when the player toggles
+    // fullscreen (F11, Alt+Enter), so that the choice is remembered there
+    // for the next start; nullptr: not remembered.
+    std::string settingsFile;
+    void (*fullscreenToggled)(const HostOptions& options, bool fullscreen) = nullptr;
 };
 
 // Opens the window and the audio device and installs the SDL backend in m.

@@ -5,7 +5,9 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "machine/device_input.h"
 #include "machine/host_sdl_parts.h"
@@ -78,7 +80,14 @@ struct SdlInput {
     SDL_GameController* controller = nullptr;
     SDL_Joystick* joystick = nullptr;  // a stick that is not a known game controller
     SDL_JoystickID id = -1;
-    int devicesSeen = 0;  // SDL_NumJoysticks() when a stick was last looked for
+    int devicesSeen = 0;
+    // The player's key bindings: a key of the keyboard, the PC key it types.
+    struct Bound {
+        SDL_Keycode key;
+        char pcKey[2];
+        int pcLength;
+    };
+    std::vector<Bound> bound;  // SDL_NumJoysticks() when a stick was last looked for
     bool swallowText = false;
 };
 
@@ -208,6 +217,20 @@ void closeInput(SdlInput* in) {
     delete in;
 }
 
+void inputBindKeys(SdlInput* in, const std::vector<HostOptions::KeyBinding>& keys) {
+    for (const HostOptions::KeyBinding& b : keys) {
+        const SDL_Keycode key = SDL_GetKeyFromName(b.hostKey.c_str());
+        if (key == SDLK_UNKNOWN) {
+            std::fprintf(stderr, "zeb: %s: no key is called '%s'\n", b.where.c_str(),
+                         b.hostKey.c_str());
+            continue;
+        }
+        // A later binding of the same key wins, as a later line of a file does.
+        std::erase_if(in->bound, [key](const SdlInput::Bound& old) { return old.key == key; });
+        in->bound.push_back({key, {b.pcKey[0], b.pcKey[1]}, b.pcLength});
+    }
+}
+
 void inputHandleEvent(SdlInput* in, Machine& m, const SDL_Event& e) {
     // Under --script all keys and stick readings come from the script.
     const bool fromDevices = !m.input.scripted;
@@ -217,6 +240,13 @@ void inputHandleEvent(SdlInput* in, Machine& m, const SDL_Event& e) {
             return;
         case SDL_KEYDOWN:
             in->swallowText = false;
+            for (const SdlInput::Bound& b : in->bound) {
+                if (b.key != e.key.keysym.sym) continue;
+                // The bound PC key alone: the character the key would type goes.
+                if (fromDevices) pushKey(m.input, b.pcKey, b.pcLength);
+                in->swallowText = true;
+                return;
+            }
             if (fromDevices) pressKey(m, e.key.keysym);
             return;
         default:

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "machine/host_sdl.h"
 
@@ -29,7 +30,8 @@ SdlVideo* openVideo(const HostOptions& options);
 void closeVideo(SdlVideo* v);
 // Window events (exposed, resized, ...) that call for a fresh picture.
 void videoHandleEvent(SdlVideo* v, const SDL_Event& e);
-void toggleFullscreen(SdlVideo* v);
+// Returns whether the window is fullscreen now.
+bool toggleFullscreen(SdlVideo* v);
 void videoSetTitle(SdlVideo* v, const char* title);
 // Whether the window should be drawn again now or later (the picture or the
 // blink of the text cursor changed, or the window was exposed).
@@ -94,6 +96,9 @@ struct SdlInput;
 // gamecontrollerdb.txt. Call before openInput.
 void inputLoadMappings();
 SdlInput* openInput();
+// The player's key bindings; a key SDL has no name for is told on standard
+// error and left out.
+void inputBindKeys(SdlInput* in, const std::vector<HostOptions::KeyBinding>& keys);
 void closeInput(SdlInput* in);
 // Keys typed: pushed to the game's keyboard queue.
 void inputHandleEvent(SdlInput* in, Machine& m, const SDL_Event& e);

@@ -389,11 +389,12 @@ void videoHandleEvent(SdlVideo* v, const SDL_Event& e) {
     }
 }
 
-void toggleFullscreen(SdlVideo* v) {
+bool toggleFullscreen(SdlVideo* v) {
     const bool full = (SDL_GetWindowFlags(v->window) & SDL_WINDOW_FULLSCREEN) != 0;
     SDL_SetWindowFullscreen(v->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     showMouseOverWindow(!full);
     v->redraw = true;
+    return !full;
 }
 
 void videoSetTitle(SdlVideo* v, const char* title) { SDL_SetWindowTitle(v->window, title); }

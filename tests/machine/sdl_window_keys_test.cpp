@@ -52,12 +52,17 @@ struct Driven {
 
 // Runs zeb (with --record rec.zs and `args`) in a window on a fresh virtual
 // X server and drives it through `steps`. `environment`: assignments put
-// before the whole command.
+// before the whole command. The player's settings are config/zeb/zeb.conf
+// in the run's folder: `settings` when given, else none.
 Driven drive(const std::vector<std::string>& args, const std::vector<std::string>& steps,
              const std::string& script = "", const std::string& windowManager = "",
-             const std::string& environment = "") {
+             const std::string& environment = "", const std::string& settings = "") {
     Driven d;
     d.dir = zebtest::makeTempDir();
+    if (!settings.empty()) {
+        std::filesystem::create_directories(d.dir + "/config/zeb");
+        zebtest::writeFile(d.dir + "/config/zeb/zeb.conf", settings);
+    }
     const zebtest::VirtualDisplay display;
     if (!display.ready()) return d;
     std::string zeb = "'";
@@ -69,7 +74,8 @@ Driven drive(const std::vector<std::string>& args, const std::vector<std::string
     }
     for (const auto& a : args) zeb += " '" + a + "'";
     zeb += " 2>stderr.txt";
-    std::string cmd = "cd '" + d.dir + "' && " + environment + " " + display.environment() +
+    std::string cmd = "cd '" + d.dir + "' && " + environment + " XDG_CONFIG_HOME='" + d.dir +
+                      "/config' " + display.environment() +
                       " SDL_AUDIODRIVER=dummy ZEB_DRIVER_WM='" + windowManager + "' python3 '" +
                       zebtest::x11Driver() + "' \"" + zeb + "\"";
     for (const auto& s : steps) cmd += " '" + s + "'";
@@ -117,8 +123,8 @@ protected:
     }
     Driven drive(const std::vector<std::string>& args, const std::vector<std::string>& steps,
                  const std::string& script = "", const std::string& windowManager = "",
-                 const std::string& environment = "") {
-        Driven d = ::drive(args, steps, script, windowManager, environment);
+                 const std::string& environment = "", const std::string& settings = "") {
+        Driven d = ::drive(args, steps, script, windowManager, environment, settings);
         dirs.push_back(d.dir);
         return d;
     }
@@ -206,6 +212,67 @@ TEST_F(SdlWindowKeys, APauseSaysSoInTheTitleAndAClickEndsIt) {
     for (int n = 0; n < 6; ++n) EXPECT_EQ(d.after("title", n), titles[n]) << n;
     EXPECT_EQ(keysRead(d.recording), (std::vector<std::string>{"x", "c", "y", "z", "Esc"}))
         << d.recording;
+}
+
+// The player's settings file binds other keys to the PC keys: the game
+// reads (and the recording holds) the PC key alone, never the character
+// the bound key would type. A setting the command line also gives yields
+// to it; a line that cannot be read is named on standard error, and the
+// game plays all the same.
+TEST_F(SdlWindowKeys, SettingsBindKeysAndShapeTheWindow) {
+    const std::string settings = "# mine\n"
+                                 "key W = Up\n"
+                                 "Key  keypad 8 = Space\n"
+                                 "no setting here\n"
+                                 "scale = 2\n"
+                                 "aspect = square\n"
+                                 "key Nope = Up\n"
+                                 "key D = Nope\n"
+                                 "volume = 101\n"
+                                 "speed = 50\n";
+    const Driven d = drive({}, {"window", "focus", settle, "key:x", "key:w", "key:KP_8", "key:q",
+                                "photo:menu.xwd", "key:Escape", "exit:60"},
+                           "", "", "", settings);
+    ASSERT_EQ(d.after("exit").substr(0, 2), "0 ") << d.errors;
+    EXPECT_EQ(keysRead(d.recording), (std::vector<std::string>{"x", "Up", "Space", "q", "Esc"}))
+        << d.recording;
+    Image photo;
+    std::string why;
+    ASSERT_TRUE(readXwd(readFile(d.dir + "/menu.xwd"), photo, why)) << why;
+    EXPECT_EQ(photo.width, 320) << "--scale 1 on the command line wins over scale = 2";
+    EXPECT_EQ(photo.height, 200) << "aspect = square from the file";
+    const std::string conf = d.dir + "/config/zeb/zeb.conf";
+    for (const std::string& line :
+         {conf + ":4: not a setting (NAME = VALUE)", conf + ":7: no key is called 'Nope'",
+          conf + ":8: 'Nope' is not a PC key (Up, Space, Enter, A, ...)",
+          conf + ":9: bad value '101' for volume (a whole number from 0 to 100)",
+          conf + ":10: unknown setting 'speed'"})
+        EXPECT_NE(d.errors.find("zeb: " + line + "\n"), std::string::npos) << line << "\n" << d.errors;
+    EXPECT_EQ(zebtest::lineCount(d.errors), 5) << d.errors;
+    EXPECT_EQ(readFile(conf), settings) << "nothing was changed, so nothing was written";
+}
+
+// F11 remembers fullscreen in the settings file, keeping every other line;
+// the next start takes it from there.
+TEST_F(SdlWindowKeys, FullscreenIsRememberedForTheNextStart) {
+    const Driven first = drive({}, {"window", "focus", settle, "key:F11", "photo:full.xwd:1024",
+                                    "key:Escape", "exit:60"},
+                               "", "jwm", "", "# mine\nvolume = 50\n");
+    ASSERT_EQ(first.after("exit").substr(0, 2), "0 ") << first.errors;
+    const std::string remembered = readFile(first.dir + "/config/zeb/zeb.conf");
+    EXPECT_EQ(remembered, "# mine\nvolume = 50\nfullscreen = yes\n");
+
+    const Driven second = drive({}, {"window", "focus", settle, "photo:full.xwd:1024", "key:F11",
+                                     "photo:back.xwd:320", "key:Escape", "exit:60"},
+                                "", "jwm", "", remembered);
+    ASSERT_EQ(second.after("exit").substr(0, 2), "0 ") << second.errors;
+    Image photo;
+    std::string why;
+    ASSERT_TRUE(readXwd(readFile(second.dir + "/full.xwd"), photo, why)) << why;
+    EXPECT_EQ(photo.width, 1024) << "started in fullscreen";
+    EXPECT_EQ(readFile(second.dir + "/config/zeb/zeb.conf"),
+              "# mine\nvolume = 50\nfullscreen = no\n");
+    EXPECT_EQ(second.errors, "");
 }
 
 struct FocusCase {
