@@ -45,7 +45,8 @@ inline constexpr OptionSpec optionTable[] = {
      "start in fullscreen (F11 and Alt+Enter toggle it at any time)"},
     {Opt::scale, "--scale", "N",
      "window of N x 320 by N x 240 pixels (4:3) or N x 320 by N x 200 (--aspect square); "
-     "default: the largest N that fits the desktop, at most 4", 1, 16},
+     "default: the largest N that fits the desktop, at most 4 (the window and its frame "
+     "within the desktop's area without its panels)", 1, 16},
     {Opt::aspect, "--aspect", "4:3|square",
      "show the 320x200 picture stretched to 4:3 as a PC monitor of its era did (default), "
      "or with square pixels"},

@@ -74,26 +74,64 @@ struct SdlVideo {
     std::int64_t lastPresentNs = 0;
     std::int64_t nextPresentNs = 0;     // the earliest time for the next present
     std::int64_t refreshNs = 16666667;  // at most one present per display refresh
+
+    // A window of the default scale is made before its frame is known: once
+    // the window manager has put one around it, it shrinks to the largest
+    // scale that fits with the frame, unless the player has resized it.
+    bool fitPending = false;
+    int fitScale = 0;
+    int fitWidth = 0;
+    int fitHeight = 0;
+    std::uint64_t fitUntilMs = 0;
 };
 
 namespace {
 
-// The window size of the command line: N x 320 by N x 240 (4:3) or N x 200
-// (square pixels); by default the largest N up to 4 that fits the desktop.
-void windowSize(const HostOptions& o, int& width, int& height) {
-    const int unitHeight = o.aspectSquare ? 200 : 240;
-    int n = o.scale;
-    if (n <= 0) {
-        SDL_Rect usable{0, 0, 1280, 960};
-        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
-            SDL_DisplayMode mode;
-            if (SDL_GetDesktopDisplayMode(0, &mode) == 0) usable = {0, 0, mode.w, mode.h};
-        }
-        n = std::min({4, usable.w / 320, usable.h / unitHeight});
-        if (n < 1) n = 1;
+// The desktop's area for windows: without the panels (SDL's usable bounds).
+SDL_Rect usableArea(int display) {
+    SDL_Rect usable{0, 0, 1280, 960};
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) {
+        SDL_DisplayMode mode;
+        if (SDL_GetDesktopDisplayMode(display, &mode) == 0) usable = {0, 0, mode.w, mode.h};
     }
-    width = n * 320;
-    height = n * unitHeight;
+    return usable;
+}
+
+// The window's scale: the command line's, or the largest that fits the
+// desktop's usable area (its frame is allowed for once it is known).
+int windowScale(const HostOptions& o) {
+    if (o.scale > 0) return o.scale;
+    const SDL_Rect usable = usableArea(0);
+    return fittingScale(usable.w, usable.h, 0, 0, o.aspectSquare);
+}
+
+// How long after the window is made its frame is waited for: a window
+// manager puts one around a new window within a few milliseconds.
+constexpr std::uint64_t fitWaitMs = 2000;
+
+void fitToFrame(SdlVideo* v) {
+    if (!v->fitPending) return;
+    if (SDL_GetTicks64() > v->fitUntilMs ||
+        (SDL_GetWindowFlags(v->window) & SDL_WINDOW_FULLSCREEN) != 0) {
+        v->fitPending = false;
+        return;
+    }
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(v->window, &top, &left, &bottom, &right) != 0 ||
+        top + left + bottom + right == 0)
+        return;  // no frame yet
+    v->fitPending = false;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(v->window, &width, &height);
+    if (width != v->fitWidth || height != v->fitHeight) return;  // the player's size now
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(v->window));
+    const SDL_Rect usable = usableArea(display);
+    const int n = fittingScale(usable.w, usable.h, left + right, top + bottom, v->aspectSquare);
+    if (n >= v->fitScale) return;
+    SDL_SetWindowSize(v->window, n * windowUnitWidth, n * windowUnitHeight(v->aspectSquare));
+    SDL_SetWindowPosition(v->window, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                          SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+    v->redraw = true;
 }
 
 void readRefresh(SdlVideo* v) {
@@ -321,9 +359,9 @@ void tellPresenter(const char* presenter, const std::string& why) {
 SdlVideo* openVideo(const HostOptions& options) {
     SdlVideo* v = new SdlVideo;
     v->aspectSquare = options.aspectSquare;
-    int width = 0;
-    int height = 0;
-    windowSize(options, width, height);
+    const int scale = windowScale(options);
+    const int width = scale * windowUnitWidth;
+    const int height = scale * windowUnitHeight(options.aspectSquare);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     // A window made for the renderer from the start, where there can be
@@ -339,6 +377,13 @@ SdlVideo* openVideo(const HostOptions& options) {
         return nullptr;
     }
     SDL_SetWindowMinimumSize(v->window, 320, 200);
+    if (options.scale <= 0 && !options.fullscreen) {
+        v->fitPending = true;
+        v->fitScale = scale;
+        v->fitWidth = width;
+        v->fitHeight = height;
+        v->fitUntilMs = SDL_GetTicks64() + fitWaitMs;
+    }
     showMouseOverWindow(options.fullscreen);
     std::string why = "--vsync off";
     if (options.vsync) {
@@ -370,6 +415,7 @@ void videoHandleEvent(SdlVideo* v, const SDL_Event& e) {
         return;
     }
     if (e.type != SDL_WINDOWEVENT) return;
+    fitToFrame(v);
     switch (e.window.event) {
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_RESIZED:
@@ -405,6 +451,7 @@ bool videoWantsPresent(const SdlVideo* v, const Surface& s, std::int64_t nowNs) 
 }
 
 void videoPresentIfDue(SdlVideo* v, Surface& s, std::int64_t nowNs, std::int64_t gameDueNs) {
+    fitToFrame(v);
     if (!videoWantsPresent(v, s, nowNs)) return;
     if (v->shownAny && nowNs < v->nextPresentNs) return;
     // A present that waits for the refresh may take up to one; the game's

@@ -130,4 +130,13 @@ void drawScaled(const std::uint8_t* source, int sourceWidth,
     }
 }
 
+int fittingScale(int areaWidth, int areaHeight, int frameWidth, int frameHeight,
+                 bool aspectSquare) {
+    int n = largestWindowScale;
+    while (n > 1 && (n * windowUnitWidth + frameWidth > areaWidth ||
+                     n * windowUnitHeight(aspectSquare) + frameHeight > areaHeight))
+        --n;
+    return n;
+}
+
 }  // namespace zeb

@@ -23,6 +23,18 @@ struct ScaleAxis {
     std::vector<std::uint16_t> share;
 };
 
+// The window's own size at a whole scale: N x 320 wide, N x 240 (4:3) or
+// N x 200 (square pixels) high.
+constexpr int windowUnitWidth = 320;
+constexpr int windowUnitHeight(bool aspectSquare) { return aspectSquare ? 200 : 240; }
+constexpr int largestWindowScale = 4;
+
+// The largest scale, 1 to largestWindowScale, at which the window and the
+// frame the window manager puts around it (frameWidth across, frameHeight
+// down, both sides together) fit in an area of the desktop.
+int fittingScale(int areaWidth, int areaHeight, int frameWidth, int frameHeight,
+                 bool aspectSquare);
+
 // Lays out `window` pixels over `source` ones (both at least 1).
 void layoutAxis(ScaleAxis& axis, int source, int window);
 

@@ -165,3 +165,28 @@ TEST(PictureScale, DrawsOnlyThePatchWithMixedRowsBetweenGameRows) {
 
 }  // namespace
 }  // namespace zeb
+
+namespace {
+
+// The default window: the largest scale up to 4 whose window, with its
+// frame, fits the desktop's usable area; never less than 1.
+TEST(WindowScale, TheLargestThatFitsWithTheFrame) {
+    const struct {
+        int areaWidth, areaHeight, frameWidth, frameHeight;
+        bool square;
+        int scale;
+    } cases[] = {
+        {1366, 743, 8, 31, false, 2},  // a laptop with a panel: 3 x 240 + 31 > 743
+        {1366, 743, 8, 31, true, 3},   // square pixels: 3 x 200 + 31 fits
+        {1366, 768, 0, 0, false, 3},   // the whole screen, no frame
+        {1366, 751, 8, 31, false, 3},  // exactly enough
+        {3840, 2100, 8, 31, false, 4}, // never above 4
+        {300, 150, 8, 31, false, 1},   // never below 1
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(zeb::fittingScale(c.areaWidth, c.areaHeight, c.frameWidth, c.frameHeight, c.square),
+                  c.scale)
+            << c.areaWidth << "x" << c.areaHeight << (c.square ? " square" : " 4:3");
+}
+
+}  // namespace

@@ -14,6 +14,10 @@ Launches COMMAND (a shell command line), then runs the steps in turn:
   resize:WxH        move the window to the corner at that size
   pointer           is the mouse pointer drawn over the window?
   click             click the first mouse button in the middle of the window
+  geometry          once the window has kept its place and size for half a
+                    second: where it is on the screen (x y width height), the
+                    frame the window manager puts around it (left right top
+                    bottom) and the desktop's work area (x y width height)
   photo:FILE[:W]    xwd of the window, once it is W pixels wide (when given)
                     and shows a picture (not all black) that the next
                     photographs confirm
@@ -112,6 +116,32 @@ def find(w):
         if found:
             return found
     return 0
+
+x11.XTranslateCoordinates.argtypes = [P, W, W, ctypes.c_int, ctypes.c_int,
+                                      ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int),
+                                      ctypes.POINTER(W)]
+
+def cardinals(w, name):
+    """A CARDINAL[] property of a window, as a list (empty when it has none)."""
+    t, f, n, a, d = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong(), P()
+    atom = x11.XInternAtom(dpy, name, 0)
+    if x11.XGetWindowProperty(dpy, w, atom, 0, 64, 0, 0, ctypes.byref(t), ctypes.byref(f),
+                              ctypes.byref(n), ctypes.byref(a), ctypes.byref(d)) != 0 or not d.value:
+        return []
+    values = [ctypes.cast(d, ctypes.POINTER(ctypes.c_ulong))[i] for i in range(n.value)]
+    x11.XFree(d)
+    return values
+
+def placement(w):
+    """Where the window is on the screen, and its size."""
+    r, x, y = W(), ctypes.c_int(), ctypes.c_int()
+    wd, ht, b, d = ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint()
+    x11.XGetGeometry(dpy, w, ctypes.byref(r), ctypes.byref(x), ctypes.byref(y), ctypes.byref(wd),
+                     ctypes.byref(ht), ctypes.byref(b), ctypes.byref(d))
+    rx, ry, child = ctypes.c_int(), ctypes.c_int(), W()
+    x11.XTranslateCoordinates(dpy, w, root, 0, 0, ctypes.byref(rx), ctypes.byref(ry),
+                              ctypes.byref(child))
+    return [rx.value, ry.value, wd.value, ht.value]
 
 def width(w):
     r, x, y = W(), ctypes.c_int(), ctypes.c_int()
@@ -219,6 +249,18 @@ for step in sys.argv[2:]:
         xtst.XTestFakeButtonEvent(dpy, 1, 1, 0)
         xtst.XTestFakeButtonEvent(dpy, 1, 0, 0)
         x11.XSync(dpy, 0)
+    elif verb == "geometry":
+        seen, since_change = None, time.monotonic()
+        limit = time.monotonic() + PATIENCE
+        while time.monotonic() < limit and proc.poll() is None:
+            now = placement(win) + cardinals(win, b"_NET_FRAME_EXTENTS")
+            if now != seen:
+                seen, since_change = now, time.monotonic()
+            elif time.monotonic() - since_change >= 0.5:
+                break
+            time.sleep(0.05)
+        frame = cardinals(win, b"_NET_FRAME_EXTENTS") or [0, 0, 0, 0]
+        say("geometry", *(placement(win) + frame + cardinals(root, b"_NET_WORKAREA")[:4]))
     elif verb == "photo":
         name, _, wanted = arg.partition(":")
         if wanted:
