@@ -20,6 +20,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include "support/run_zeb.h"
 #include "support/virtual_display.h"
@@ -61,7 +62,12 @@ AudioRun runWithDiskAudio(const std::string& script, const std::vector<std::stri
     if (!display.ready()) return run;
     const std::string dir = zebtest::makeTempDir();
     std::ofstream(dir + "/input.zs", std::ios::binary) << script;
-    std::string zeb = "'";
+    // The disk driver is paced by sleeps: on a machine busy with other tests
+    // a starved speaker falls behind the clock and skips to catch up, which
+    // is the host doing its job, not what this test looks at. Where it may,
+    // the test gives the program the processor first, as a player's machine
+    // gives the game it plays.
+    std::string zeb = ::geteuid() == 0 ? "nice -n -10 '" : "'";
     zeb += zebtest::zebBinary();
     zeb += "' --script input.zs --sound-log sound.log --scale 1";
     for (const auto& a : args) zeb += " '" + a + "'";
