@@ -152,6 +152,11 @@ int main(int argc, char** argv) {
         zeb_page_problem(problem.c_str());
         return 2;
     }
+    // As with --headless: a run whose clock jumps must have an end.
+    if (opt.host.headless && opt.script.empty() && opt.stopAtUs < 0) {
+        zeb_page_problem("zeb: headless=1 needs script or stop-at, or it never ends");
+        return 2;
+    }
     RunSetup& s = run.setup;
     if (!opt.script.empty()) {
         char line[512] = "";
@@ -176,6 +181,9 @@ int main(int argc, char** argv) {
     }
 
     run.machine.onEnd = endPageRun;
+    // As with --headless: a replay with no stop time ends where its script does.
+    run.machine.endWhenScriptSpent =
+        opt.host.headless && run.machine.input.scripted && run.machine.stopAtUs < 0;
     zeb_page_setup(opt.aspectSquare ? 1 : 0, opt.host.headless ? 1 : 0);
     openWebHost(run.machine, opt.host);
     playRun(run);

@@ -275,6 +275,8 @@ class Replays(unittest.TestCase):
         # The frame period and an earlier stop time than the recording's own.
         self.check_replay('room1-complete.zs', '&frame-ms=30&stop-at=21000.5',
                           ['--frame-ms', '30', '--stop-at', '21000.5'])
+        # A recording without a stop line ends where its input does.
+        self.check_replay('no-stop.zs', '', [])
 
 
 class Playing(unittest.TestCase):
@@ -385,6 +387,7 @@ class Playing(unittest.TestCase):
             ('?stop-at=1.2345', "zeb: bad value '1.2345' for stop-at (counts with at most three "
                                 "decimals)"),
             ('?headless=yes', "zeb: bad value 'yes' for headless (0 or 1)"),
+            ('?headless=1', 'zeb: headless=1 needs script or stop-at, or it never ends'),
             ('?script=nowhere.zs', "zeb: cannot read script 'nowhere.zs': 404 File not found"),
             ('?script=bad.zs&headless=1', 'bad.zs:2: '),
         ]
