@@ -39,6 +39,8 @@ void zeb_show_picture(const std::uint8_t* rgba, int width, int height, int x, in
                       int h);
 // A note was handed to the speaker: the page's audio wakes if it rests.
 void zeb_speaker_wanted();
+// The game is paused (1) until the next key, or goes on (0).
+void zeb_page_paused(int paused);
 }
 
 namespace zeb {
@@ -372,7 +374,9 @@ void holdForPause(WebHost& h, Machine& m) {
     h.pauseEnded = false;
     const std::int64_t startNs = nowNs();
     if (h.speaker != nullptr) waveHold(h.speaker, startNs);
+    zeb_page_paused(1);
     while (!h.pauseEnded) sleepUntil(nowNs() + longestSleepNs);
+    zeb_page_paused(0);
     h.paused = false;
     const std::int64_t pausedNs = nowNs() - startNs;
     h.realBaseNs += pausedNs;

@@ -39,6 +39,10 @@ mergeInto(LibraryManager.library, {
     Module.zebPage.speakerWanted(Module);
   },
 
+  zeb_page_paused: function(paused) {
+    Module.zebPage.paused(paused != 0);
+  },
+
   zeb_page_problem: function(line) {
     Module.zebPage.problem(UTF8ToString(line));
   },
@@ -64,6 +68,7 @@ mergeInto(LibraryManager.library, {
     });
   },
 
+  zeb_run_ended__deps: ['$JSEvents'],
   zeb_run_ended: function(status, stopped, state, stateLength, screen, screenLength, sound,
                           soundLength, record, recordLength) {
     function bytes(p, n) { return HEAPU8.slice(p, p + n); }
@@ -75,6 +80,8 @@ mergeInto(LibraryManager.library, {
       }
       return out;
     }
+    // The run hears no more keys: the page's own controls have them again.
+    JSEvents.removeAllEventListeners();
     Module.zebPage.runEnded({
       status: status,
       stopped: stopped != 0,

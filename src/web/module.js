@@ -50,5 +50,5 @@ Module['zebCanvasSize'] = function(width, height) {
 // Another run takes the page: this one hears no more keys and never wakes.
 Module['zebStop'] = function() {
   Module['zebPage'].stopped = true;
-  if (typeof JSEvents != 'undefined') JSEvents.removeAllEventListeners();
+  JSEvents.removeAllEventListeners();
 };

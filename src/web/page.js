@@ -8,6 +8,7 @@
   var stage = document.getElementById('stage');
   var canvas = document.getElementById('screen');
   var message = document.getElementById('message');
+  var pausedNote = document.getElementById('paused');
   var ending = document.getElementById('end');
   var recordSwitch = document.getElementById('record');
   var picker = document.getElementById('pick');
@@ -187,6 +188,10 @@
         }
       },
 
+      paused: function(paused) {
+        pausedNote.hidden = !paused;
+      },
+
       problem: function(line) {
         canvas.hidden = true;
         message.textContent = line;
@@ -214,6 +219,7 @@
         };
         if (recordSwitch.checked) offerRecording(result.record);
         stopSound();
+        pausedNote.hidden = true;
         if (result.stopped) return;
         if (result.status !== 0) {
           // A failed file operation: the line the desktop program writes.
@@ -232,6 +238,7 @@
     stopSound();
     ending.hidden = true;
     message.hidden = true;
+    pausedNote.hidden = true;
     canvas.hidden = false;
     delete window.zebResult;
     // The address's options, with a picked recording in place of its script.

@@ -310,6 +310,30 @@ class Playing(unittest.TestCase):
         self.assertTrue(b.js('return !document.getElementById("end").hidden;'))
         self.assertIn('Thanks for playing', b.js('return document.body.innerText;'))
 
+    def test_pause_and_a_hidden_page_hold_the_game_until_a_key_it_never_sees(self):
+        b = self.browser
+        b.open('')
+        self.await_instructions()
+        b.keys('x')
+        paused = 'return !document.getElementById("paused").hidden;'
+        going = 'return document.getElementById("paused").hidden;'
+        b.keys(Keys.PAUSE)
+        b.await_js(paused, 'the pause')
+        b.keys('c')  # ends the pause and is not delivered: the control stays the joystick
+        b.await_js(going, 'the game going on')
+        # Another tab in front hides the page: it pauses as well.
+        page = b.driver.current_window_handle
+        b.driver.switch_to.new_window('tab')
+        b.driver.switch_to.window(page)
+        b.await_js(paused, 'the pause of a hidden page')
+        b.keys('c')
+        b.await_js(going, 'the game going on')
+        b.keys('s', Keys.ESCAPE)
+        state = state_of(b.result()['state'])
+        self.assertEqual(state['screen'], 'exit')
+        self.assertEqual(state['controlMode'], '0')
+        self.assertEqual(state['soundOn'], '-2')
+
     def test_a_walk_in_room_one_and_its_sound(self):
         b = self.browser
         b.open('?stop-at=15000')
