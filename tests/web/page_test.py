@@ -334,6 +334,41 @@ class Playing(unittest.TestCase):
         self.assertEqual(state['controlMode'], '0')
         self.assertEqual(state['soundOn'], '-2')
 
+    def test_a_gamepad_is_the_joystick(self):
+        # The browser's gamepads, as the page reads them, replaced by one the
+        # test holds: a pad of the standard layout, plugged in from the start.
+        fake_pad = '''
+            window.fakePad = {x: 0, y: 0, button: false, dpad: -1, reads: 0};
+            navigator.getGamepads = function() {
+              const p = window.fakePad;
+              p.reads++;
+              const buttons = [];
+              for (let i = 0; i < 17; i++) {
+                const pressed = (i === 0 && p.button) || i === p.dpad;
+                buttons.push({pressed: pressed, touched: pressed, value: pressed ? 1 : 0});
+              }
+              return [{id: 'test pad', index: 0, connected: true, mapping: 'standard',
+                       timestamp: performance.now(), axes: [p.x, p.y, 0, 0], buttons: buttons}];
+            };'''
+        b = self.browser
+        b.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': fake_pad})
+        for how, push in [('left stick', 'fakePad.x = 1;'), ('D-pad', 'fakePad.dpad = 15;')]:
+            with self.subTest(right=how):
+                b.open('?stop-at=9000')
+                self.await_instructions()
+                b.keys('x')
+                # The button in the menu plays, under joystick control (the
+                # game's start): held until the game has read the pad a few times.
+                b.js('fakePad.button = true; fakePad.reads = 0;')
+                b.await_js('return fakePad.reads >= 5;', 'the pad read')
+                b.js('fakePad.button = false;')
+                b.keys('1')
+                b.js(push)
+                state = state_of(b.result()['state'])
+                self.assertEqual(state['screen'], 'room')
+                self.assertEqual(state['controlMode'], '0')
+                self.assertGreater(float(state['heroX']), 45, 'he walked right')
+
     def test_a_walk_in_room_one_and_its_sound(self):
         b = self.browser
         b.open('?stop-at=15000')
