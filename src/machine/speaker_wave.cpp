@@ -12,7 +12,10 @@ namespace zeb {
 
 namespace {
 
-constexpr float fullGain = 0.5f;    // peak of a square wave at full volume: -6 dBFS
+// A square wave at full volume swings between +0.5 and -0.5 (-6 dBFS); a
+// long low tone overshoots that at its edges through the high-pass below
+// (a held 40 Hz, the game's lowest tone, peaks at -3.7 dBFS).
+constexpr float fullGain = 0.5f;
 constexpr double rampSeconds = 0.0015;  // notes fade in and out over 1.5 ms: no clicks
 // A one-pole high-pass far below hearing keeps a lone short pulse (a footstep
 // of 40 Hz lasts less than half a cycle) from leaving the output off centre.
@@ -175,8 +178,12 @@ double blep(double t, double dt) {
 double squareSample(double phase, double dt) {
     double v = phase < 0.5 ? 1.0 : -1.0;
     v += blep(phase, dt);
-    double falling = phase + 0.5;
-    if (falling >= 1.0) falling -= 1.0;
+    // The phase measured from the falling edge. Taken as phase - 0.5 (exact
+    // for a phase past the edge), not phase + 0.5 - 1: a phase a hair below
+    // 0.5 would round up to the edge itself and, still on the high side,
+    // make a full-scale spike (a 4 kHz tone at 48 kHz did, every cycle).
+    double falling = phase - 0.5;
+    if (falling < 0.0) falling += 1.0;
     v -= blep(falling, dt);
     return v;
 }
