@@ -1,7 +1,9 @@
 // Draws the program's icon from the game's own hero sprite: the sprite is
 // built by the real start-up code (loadRoomTables draws and captures it) and
 // written scaled up, in its palette-0 colours on a transparent background.
-//   zeb_make_icon DIR SIZE...   writes DIR/SIZExSIZE/zeb.png for each size
+//   zeb_make_icon DIR SIZE...          writes DIR/SIZExSIZE/zeb.png for each size
+//   zeb_make_icon --source FILE SIZE   writes FILE, the icon the window carries
+//                                      (machine/window_icon.h), built into the program
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,11 +26,11 @@ constexpr int heroHeight = 12;
 GameState game;
 Machine machine;
 
-bool writeIcon(const std::string& dir, int size) {
+// The icon at `size` as 8-bit RGBA rows.
+std::vector<std::uint8_t> drawIcon(int size) {
     // The sprite fills about fifteen sixteenths of the icon's height, in
     // whole-number blocks so its pixels stay sharp.
     const int scale = (size - size / 16) / heroHeight;
-    if (scale < 1) return false;
     const int left = (size - heroWidth * scale) / 2;
     const int top = (size - heroHeight * scale) / 2;
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(size) * size * 4, 0);
@@ -44,6 +46,35 @@ bool writeIcon(const std::string& dir, int size) {
             p[3] = 255;
         }
     }
+    return rgba;
+}
+
+// The window's icon as a table of 0xAARRGGBB pixels, for the program itself.
+bool writeIconSource(const std::string& path, int size) {
+    const std::vector<std::uint8_t> rgba = drawIcon(size);
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    if (f == nullptr) {
+        std::perror(path.c_str());
+        return false;
+    }
+    std::fprintf(f, "// Written by zeb_make_icon from the hero sprite; do not edit.\n");
+    std::fprintf(f, "#include \"machine/window_icon.h\"\n\nnamespace zeb {\n\n");
+    std::fprintf(f, "const int windowIconSize = %d;\n", size);
+    std::fprintf(f, "const std::uint32_t windowIconPixels[%d] = {", size * size);
+    for (int i = 0; i < size * size; ++i) {
+        const std::uint8_t* p = rgba.data() + static_cast<std::size_t>(i) * 4;
+        const std::uint32_t argb = std::uint32_t(p[3]) << 24 | std::uint32_t(p[0]) << 16 |
+                                   std::uint32_t(p[1]) << 8 | p[2];
+        std::fprintf(f, "%s0x%08x,", i % 8 == 0 ? "\n    " : " ", argb);
+    }
+    std::fprintf(f, "\n};\n\n}  // namespace zeb\n");
+    const bool ok = std::fclose(f) == 0;
+    if (!ok) std::fprintf(stderr, "zeb_make_icon: cannot write %s\n", path.c_str());
+    return ok;
+}
+
+bool writeIcon(const std::string& dir, int size) {
+    const std::vector<std::uint8_t> rgba = drawIcon(size);
     const std::string folder = dir + "/" + std::to_string(size) + "x" + std::to_string(size);
     std::error_code error;
     std::filesystem::create_directories(folder, error);
@@ -62,8 +93,9 @@ bool writeIcon(const std::string& dir, int size) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: zeb_make_icon DIR SIZE...\n");
+    const bool source = argc == 4 && std::string(argv[1]) == "--source";
+    if (argc < 3 || (std::string(argv[1]) == "--source" && !source)) {
+        std::fprintf(stderr, "usage: zeb_make_icon DIR SIZE... | zeb_make_icon --source FILE SIZE\n");
         return 2;
     }
     // As at start-up: the graphics mode with palette 0 on black, then the
@@ -77,6 +109,10 @@ int main(int argc, char** argv) {
     clearScreen(machine.screen);
     putBlock(machine.screen, 0, 0, game.spriteHero);
 
+    if (source) {
+        const int size = std::atoi(argv[3]);
+        return size >= heroHeight && size <= 1024 && writeIconSource(argv[2], size) ? 0 : 1;
+    }
     for (int i = 2; i < argc; ++i) {
         const int size = std::atoi(argv[i]);
         if (size < heroHeight || size > 1024 || !writeIcon(argv[1], size)) return 1;

@@ -24,6 +24,7 @@
 #include "machine/picture.h"
 #include "machine/picture_scale.h"
 #include "machine/surface.h"
+#include "machine/window_icon.h"
 
 namespace zeb {
 
@@ -86,6 +87,16 @@ struct SdlVideo {
 };
 
 namespace {
+
+// The hero as the window's icon.
+void setWindowIcon(SDL_Window* window) {
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint32_t*>(windowIconPixels), windowIconSize, windowIconSize, 32,
+        windowIconSize * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (icon == nullptr) return;
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
 
 // The desktop's area for windows: without the panels (SDL's usable bounds).
 SDL_Rect usableArea(int display) {
@@ -377,6 +388,7 @@ SdlVideo* openVideo(const HostOptions& options) {
         return nullptr;
     }
     SDL_SetWindowMinimumSize(v->window, 320, 200);
+    setWindowIcon(v->window);
     if (options.scale <= 0 && !options.fullscreen) {
         v->fitPending = true;
         v->fitScale = scale;

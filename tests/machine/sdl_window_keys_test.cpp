@@ -275,6 +275,31 @@ TEST_F(SdlWindowKeys, FullscreenIsRememberedForTheNextStart) {
     EXPECT_EQ(second.errors, "");
 }
 
+// The window carries the hero as its icon, the installed 64x64 icon pixel
+// for pixel, so a window manager without the icon theme shows it too.
+TEST_F(SdlWindowKeys, TheWindowCarriesTheHeroAsItsIcon) {
+    const Driven d = drive({}, {"window", "icon:icon.txt", "focus", settle, "key:x", "key:Escape",
+                                "exit:60"});
+    ASSERT_EQ(d.after("exit").substr(0, 2), "0 ") << d.errors;
+    std::istringstream numbers(readFile(d.dir + "/icon.txt"));
+    std::vector<std::uint32_t> icon;
+    for (unsigned long v; numbers >> v;) icon.push_back(static_cast<std::uint32_t>(v));
+    const zebtest::Picture installed =
+        zebtest::readPng(std::string(ZEB_BUILD_DIR) + "/icons/64x64/zeb.png");
+    ASSERT_TRUE(installed.alpha);
+    ASSERT_EQ(icon.size(), 2u + 64 * 64) << d.after("icon");
+    EXPECT_EQ(icon[0], 64u);
+    EXPECT_EQ(icon[1], 64u);
+    int wrong = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            if (icon[2 + y * 64 + x] != installed.at(x, y)) ++wrong;
+    EXPECT_EQ(wrong, 0) << "pixels of the window's icon not as the installed icon";
+    EXPECT_GT(std::count_if(icon.begin() + 2, icon.end(), [](std::uint32_t p) { return p >> 24; }),
+              300)
+        << "the hero is drawn";
+}
+
 struct FocusCase {
     const char* name;
     std::vector<std::string> args;

@@ -68,7 +68,10 @@ TEST(DebPackage, HoldsTheGameAndItsFilesAndTheProgramRunsFromIt) {
               "./usr/share/applications/zeb.desktop", "./usr/share/icons/hicolor/32x32/apps/zeb.png",
               "./usr/share/icons/hicolor/64x64/apps/zeb.png",
               "./usr/share/icons/hicolor/128x128/apps/zeb.png",
-              "./usr/share/icons/hicolor/256x256/apps/zeb.png", "./usr/share/doc/zeb/README.md"})
+              "./usr/share/icons/hicolor/256x256/apps/zeb.png", "./usr/share/doc/zeb/README.md",
+              "./usr/share/doc/zeb/copyright", "./usr/share/doc/zeb/changelog.Debian.gz",
+              "./usr/share/metainfo/io.github.zeb.Zeb.metainfo.xml",
+              "./usr/share/lintian/overrides/zeb"})
             EXPECT_TRUE(contains(list.text, std::string(path) + "\n")) << path;
         EXPECT_TRUE(contains(list.text, "-rwxr-xr-x root/root")) << "an executable program";
     }
@@ -80,7 +83,7 @@ TEST(DebPackage, HoldsTheGameAndItsFilesAndTheProgramRunsFromIt) {
             return o.text;
         };
         EXPECT_EQ(field("Package"), "zeb\n");
-        EXPECT_EQ(field("Version"), std::string(zeb::programVersion) + "\n");
+        EXPECT_EQ(field("Version"), std::string(zeb::programVersion) + "-1\n");
         EXPECT_EQ(field("Section"), "games\n");
         EXPECT_EQ(field("Architecture"), run("dpkg --print-architecture").text);
         EXPECT_TRUE(contains(field("Maintainer"), "<")) << "a name and an address";
@@ -124,6 +127,52 @@ TEST(DebPackage, HoldsTheGameAndItsFilesAndTheProgramRunsFromIt) {
         const Output manual = run("gzip -dc '" + root + "/usr/share/man/man6/zeb.6.gz'");
         EXPECT_EQ(manual.status, 0);
         EXPECT_TRUE(contains(manual.text, ".TH ZEB 6")) << manual.text.substr(0, 200);
+
+        // The licence, in Debian's machine-readable copyright format, and the
+        // package's changelog.
+        const std::string copyright = readFile(root + "/usr/share/doc/zeb/copyright");
+        EXPECT_EQ(copyright.rfind("Format: https://www.debian.org/doc/packaging-manuals/"
+                                  "copyright-format/1.0/\n", 0), 0u);
+        for (const char* line : {"\nFiles: *\n", "\nCopyright: 2026 The Zeb authors\n",
+                                 "\nLicense: Expat\n Permission is hereby granted, free of charge",
+                                 "\n .\n THE SOFTWARE IS PROVIDED \"AS IS\""})
+            EXPECT_TRUE(contains(copyright, line)) << line;
+        const std::string license = readFile(std::string(ZEB_SOURCE_DIR) + "/LICENSE");
+        EXPECT_EQ(license.rfind("MIT License\n\nCopyright (c) 2026 The Zeb authors\n", 0), 0u);
+        const Output changelog =
+            run("gzip -dc '" + root + "/usr/share/doc/zeb/changelog.Debian.gz'");
+        EXPECT_EQ(changelog.text.rfind(std::string("zeb (") + zeb::programVersion +
+                                           "-1) unstable; urgency=medium\n", 0),
+                  0u)
+            << changelog.text;
+        EXPECT_TRUE(contains(changelog.text, "\n -- " + run("dpkg-deb -f '" + deb +
+                                                             "' Maintainer").text.substr(0, 10)));
+
+        // What a software centre reads of the game.
+        const Output appstream = run("appstreamcli validate --no-net '" + root +
+                                     "/usr/share/metainfo/io.github.zeb.Zeb.metainfo.xml'");
+        EXPECT_EQ(appstream.status, 0) << appstream.text;
+
+        // The program as Debian hardens a package's: fortified library calls,
+        // the stack protector, read-only relocations bound at start; stripped.
+        const Output dynamic = run("readelf -dW '" + program + "'");
+        EXPECT_TRUE(contains(dynamic.text, "BIND_NOW")) << dynamic.text;
+        EXPECT_TRUE(contains(run("readelf -lW '" + program + "'").text, "GNU_RELRO"));
+        const Output symbols = run("nm -D '" + program + "'");
+        EXPECT_TRUE(contains(symbols.text, "__stack_chk_fail")) << "no stack protector";
+        EXPECT_TRUE(contains(symbols.text, "_chk@")) << "no fortified call";
+        EXPECT_TRUE(contains(run("file -b '" + program + "'").text, ", stripped"));
+    }
+    {
+        // Debian's own checker finds nothing wrong: no error, no warning.
+        SCOPED_TRACE("lintian");
+        const Output lintian = run("lintian --tag-display-limit 0 '" + deb + "'");
+        ASSERT_NE(lintian.status, 127) << "lintian is not installed";
+        std::istringstream lines(lintian.text);
+        int complaints = 0;
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("E: ", 0) == 0 || line.rfind("W: ", 0) == 0) ++complaints;
+        EXPECT_EQ(complaints, 0) << lintian.text;
     }
     run("rm -rf '" + dir + "'");
 }

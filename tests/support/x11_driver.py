@@ -14,6 +14,8 @@ Launches COMMAND (a shell command line), then runs the steps in turn:
   resize:WxH        move the window to the corner at that size
   pointer           is the mouse pointer drawn over the window?
   click             click the first mouse button in the middle of the window
+  icon:FILE         the window's icon (_NET_WM_ICON: width, height, then
+                    0xAARRGGBB pixels) written to FILE as decimal numbers
   geometry          once the window has kept its place and size for half a
                     second: where it is on the screen (x y width height), the
                     frame the window manager puts around it (left right top
@@ -121,11 +123,11 @@ x11.XTranslateCoordinates.argtypes = [P, W, W, ctypes.c_int, ctypes.c_int,
                                       ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int),
                                       ctypes.POINTER(W)]
 
-def cardinals(w, name):
+def cardinals(w, name, longest=64):
     """A CARDINAL[] property of a window, as a list (empty when it has none)."""
     t, f, n, a, d = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong(), P()
     atom = x11.XInternAtom(dpy, name, 0)
-    if x11.XGetWindowProperty(dpy, w, atom, 0, 64, 0, 0, ctypes.byref(t), ctypes.byref(f),
+    if x11.XGetWindowProperty(dpy, w, atom, 0, longest, 0, 0, ctypes.byref(t), ctypes.byref(f),
                               ctypes.byref(n), ctypes.byref(a), ctypes.byref(d)) != 0 or not d.value:
         return []
     values = [ctypes.cast(d, ctypes.POINTER(ctypes.c_ulong))[i] for i in range(n.value)]
@@ -249,6 +251,11 @@ for step in sys.argv[2:]:
         xtst.XTestFakeButtonEvent(dpy, 1, 1, 0)
         xtst.XTestFakeButtonEvent(dpy, 1, 0, 0)
         x11.XSync(dpy, 0)
+    elif verb == "icon":
+        values = cardinals(win, b"_NET_WM_ICON", 1 << 20)
+        with open(arg, "w") as out:
+            out.write(" ".join(str(v) for v in values))
+        say("icon", arg, len(values))
     elif verb == "geometry":
         seen, since_change = None, time.monotonic()
         limit = time.monotonic() + PATIENCE
