@@ -53,23 +53,25 @@ bool openOutput(std::FILE*& f, const char* path, const char* mode, RunProblem& p
 }
 
 // Closes an output file, saying why when something written to it is lost;
-// `failure` is the errno of a write that already failed, or 0.
+// `failure` is the errno of a write that already failed, -1 for one whose
+// reason the library kept to itself, or 0.
 bool closeOutput(std::FILE*& f, const char* path, int failure = 0) {
     if (f == nullptr) return true;
     if (std::fflush(f) != 0 && failure == 0) failure = errno;
-    if (std::ferror(f) != 0 && failure == 0) failure = EIO;
+    if (std::ferror(f) != 0 && failure == 0) failure = -1;  // an earlier write, reason gone
     if (std::fclose(f) != 0 && failure == 0) failure = errno;
     f = nullptr;
-    if (failure != 0) {
-        std::fprintf(stderr, "zeb: cannot write '%s': %s\n", path != nullptr ? path : "output",
-                     std::strerror(failure));
-        return false;
-    }
-    return true;
+    if (failure == 0) return true;
+    const char* name = path != nullptr ? path : "output";
+    if (failure > 0)
+        std::fprintf(stderr, "zeb: cannot write '%s': %s\n", name, std::strerror(failure));
+    else
+        std::fprintf(stderr, "zeb: cannot write '%s'\n", name);
+    return false;
 }
 
-// The errno of a write that failed just now (EIO when the library did not say).
-int writeFailure() { return errno != 0 ? errno : EIO; }
+// The errno of a write that failed just now (-1 when the library did not say).
+int writeFailure() { return errno != 0 ? errno : -1; }
 
 // Opens the recording. A new file is written as the run goes (a recording is
 // most wanted when a run goes wrong); an existing regular file is kept until

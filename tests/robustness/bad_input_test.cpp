@@ -121,14 +121,18 @@ TEST(BadInput, FilesThatCannotBeReadOrWritten) {
         {"HS.DAT a directory", "--headless --stop-at 50", 0,
          "cannot read HS.DAT: Is a directory; high scores will not be kept", false},
         {"the state dump on a full device", "--headless --stop-at 50 --dump-state /dev/full", 1,
-         "/dev/full", false},
+         "cannot write '/dev/full': No space left on device", false},
         {"the screen dump on a full device", "--headless --stop-at 50 --dump-screen /dev/full", 1,
-         "/dev/full", false},
+         "cannot write '/dev/full': No space left on device", false},
         {"the recording on a full device", "--headless --stop-at 50 --record /dev/full", 1,
-         "/dev/full", false},
+         "cannot write '/dev/full': No space left on device", false},
         // Footsteps in room 1 fill the log's buffer before the run ends.
         {"the sound log on a full device",
-         "--headless --script walk.zs --stop-at 20000 --sound-log /dev/full", 1, "/dev/full", false},
+         "--headless --script walk.zs --stop-at 20000 --sound-log /dev/full", 1,
+         "cannot write '/dev/full'", false},
+        {"a screenshot into a folder that is a file",
+         "--headless --stop-at 50 --screenshot blocker/title.png", 1,
+         "cannot write 'blocker/title.png': Not a directory", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -139,6 +143,7 @@ TEST(BadInput, FilesThatCannotBeReadOrWritten) {
         else
             zebtest::writeFile(dir + "/HS.DAT", defaultFile);
         zebtest::writeFile(dir + "/input.zs", "0 key V\n");
+        zebtest::writeFile(dir + "/blocker", "");
         zebtest::writeFile(dir + "/walk.zs", "0 key Space\n100 key P\n200 key 1\n300 key Right\n");
         if (c.unreadableScript) {
             ::chmod((dir + "/input.zs").c_str(), 0);
