@@ -8,3 +8,7 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:swrast_dri.so\n"
            "leak:libX11.so\n";
 }
+
+// A suppression that was used is not news: the list of them would otherwise
+// end every run's standard error, which the tests read line by line.
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }

@@ -155,12 +155,16 @@ TEST(DebPackage, HoldsTheGameAndItsFilesAndTheProgramRunsFromIt) {
 
         // The program as Debian hardens a package's: fortified library calls,
         // the stack protector, read-only relocations bound at start; stripped.
+        // A sanitizer build packs its own program, which checks far more
+        // than the hardening and is built without it.
+#ifdef ZEB_HARDENED
         const Output dynamic = run("readelf -dW '" + program + "'");
         EXPECT_TRUE(contains(dynamic.text, "BIND_NOW")) << dynamic.text;
         EXPECT_TRUE(contains(run("readelf -lW '" + program + "'").text, "GNU_RELRO"));
         const Output symbols = run("nm -D '" + program + "'");
         EXPECT_TRUE(contains(symbols.text, "__stack_chk_fail")) << "no stack protector";
         EXPECT_TRUE(contains(symbols.text, "_chk@")) << "no fortified call";
+#endif
         EXPECT_TRUE(contains(run("file -b '" + program + "'").text, ", stripped"));
     }
     {
