@@ -28,13 +28,13 @@
 #include "machine/host_sdl.h"
 #include "machine/host_sdl_parts.h"
 #include "machine/machine.h"
+#include "machine/real_time.h"
 #include "machine/screenshot.h"
 
 namespace zeb {
 
 namespace {
 
-constexpr std::int64_t nsPerMs = 1000000;
 // A wait this short is not slept: the game may run this far ahead of real
 // time, so short waits are slept in batches, not one by one.
 constexpr std::int64_t runAheadNs = 4 * nsPerMs;
@@ -42,9 +42,6 @@ constexpr std::int64_t runAheadNs = 4 * nsPerMs;
 // nothing is drawn or heard between two polls, and a key ends the wait at
 // once. The host then wakes 50 times a second instead of 200.
 constexpr std::int64_t pollingRunAheadNs = 19 * nsPerMs;
-// Behind real time by more than this (the machine stalled, the window was
-// dragged): start the mapping afresh instead of racing to catch up.
-constexpr std::int64_t stallNs = 250 * nsPerMs;
 // Device events are taken at least this often while the game runs flat out.
 constexpr std::int64_t pumpIntervalNs = 4 * nsPerMs;
 // An open stick wakes no wait: it is read this often while the game waits,
@@ -60,9 +57,7 @@ struct SdlHost {
     SdlVideo* video = nullptr;
     SdlAudio* audio = nullptr;
     SdlInput* input = nullptr;
-    // The clock <-> real time mapping: clockBaseUs happened at realBaseNs.
-    std::int64_t clockBaseUs = 0;
-    std::int64_t realBaseNs = 0;
+    RealTimeMap time;
     std::int64_t lastPumpNs = 0;
     // What the window's title says after the game's name: a notice for a
     // while (where a screenshot went), and what lasts while it is so (the
@@ -85,17 +80,6 @@ struct SdlHost {
 SdlHost* openHost = nullptr;  // for the clean-up at exit
 
 SdlHost& hostOf(Machine& m) { return *static_cast<SdlHost*>(m.host); }
-
-// The real time at which the clock reaches clockUs, at --speed.
-std::int64_t realFor(const SdlHost& h, std::int64_t clockUs) {
-    const std::int64_t deltaUs = clockUs - h.clockBaseUs;
-    return h.realBaseNs + deltaUs * 1000 * 100 / h.options.speedPercent;
-}
-
-void rebase(SdlHost& h, std::int64_t clockUs, std::int64_t realNs) {
-    h.clockBaseUs = clockUs;
-    h.realBaseNs = realNs;
-}
 
 void showNotice(SdlHost& h, const std::string& text) {
     h.notice = text;
@@ -213,7 +197,7 @@ void holdForPause(SdlHost& h, Machine& m) {
     h.paused = false;
     showTitle(h, m, hostNowNs());
     const std::int64_t pausedNs = hostNowNs() - startNs;
-    h.realBaseNs += pausedNs;
+    addPause(h.time, pausedNs);
     if (h.audio != nullptr) audioResume(h.audio, pausedNs);
     inputSwallowTextOfLastKey(h.input);
 }
@@ -290,19 +274,19 @@ void sdlAdvance(Machine& m, std::int64_t toUs) {
         pumpEvents(h, m);
         now = hostNowNs();
     }
-    if (now - realFor(h, toUs) > stallNs) rebase(h, toUs, now);
+    catchUpAfterStall(h.time, toUs, now);
     const bool polling = m.pollingForKey;
-    if (realFor(h, toUs) - now <= (polling ? pollingRunAheadNs : runAheadNs)) {
+    if (realFor(h.time, toUs) - now <= (polling ? pollingRunAheadNs : runAheadNs)) {
         // A little ahead, or behind: no sleep, and no skipping of clock to
         // catch up either.
-        videoPresentIfDue(h.video, m.screen, now, realFor(h, toUs));
+        videoPresentIfDue(h.video, m.screen, now, realFor(h.time, toUs));
         return;
     }
     const bool buttonBefore = m.input.liveButton;
     for (;;) {
-        videoPresentIfDue(h.video, m.screen, now, realFor(h, toUs));
+        videoPresentIfDue(h.video, m.screen, now, realFor(h.time, toUs));
         now = hostNowNs();
-        const std::int64_t target = realFor(h, toUs);
+        const std::int64_t target = realFor(h.time, toUs);
         if (now >= target) break;
         waitForEvents(h, m, std::min(target, nextHostDueNs(h, m, now)));
         // The game reads the key at once, on the clock time it is waiting
@@ -315,13 +299,13 @@ void sdlAdvance(Machine& m, std::int64_t toUs) {
 void sdlNote(Machine& m, int frequency, std::int64_t startUs, std::int64_t endUs) {
     SdlHost& h = hostOf(m);
     if (h.audio == nullptr) return;
-    audioNote(h.audio, frequency, realFor(h, startUs), realFor(h, endUs));
+    audioNote(h.audio, frequency, realFor(h.time, startUs), realFor(h.time, endUs));
 }
 
 void sdlSilence(Machine& m, std::int64_t atUs) {
     SdlHost& h = hostOf(m);
     if (h.audio == nullptr) return;
-    audioSilence(h.audio, realFor(h, atUs));
+    audioSilence(h.audio, realFor(h.time, atUs));
 }
 
 const Backend sdlBackend = {sdlHasColour, sdlAdvance, sdlNote, sdlSilence};
@@ -401,6 +385,7 @@ bool openSdlHost(Machine& m, const HostOptions& options, std::string& why) {
     SdlHost* h = new SdlHost;
     h->options = options;
     if (h->options.speedPercent < 1) h->options.speedPercent = 100;
+    h->time.speedPercent = h->options.speedPercent;
     h->video = openVideo(h->options);
     if (h->video == nullptr) {
         why = SDL_GetError();
@@ -418,7 +403,7 @@ bool openSdlHost(Machine& m, const HostOptions& options, std::string& why) {
     m.host = h;
     m.noDisplay = false;
     const std::int64_t now = hostNowNs();
-    rebase(*h, m.clockUs, now);
+    rebase(h->time, m.clockUs, now);
     h->lastPumpNs = now - pumpIntervalNs;
 
     static bool exitHookSet = false;

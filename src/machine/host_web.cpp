@@ -23,6 +23,7 @@
 #include "machine/machine.h"
 #include "machine/picture.h"
 #include "machine/picture_scale.h"
+#include "machine/real_time.h"
 #include "machine/script_names.h"
 #include "machine/speaker_wave.h"
 
@@ -41,13 +42,24 @@ void zeb_show_picture(const std::uint8_t* rgba, int width, int height, int x, in
 void zeb_speaker_wanted();
 // The game is paused (1) until the next key, or goes on (0).
 void zeb_page_paused(int paused);
+// Shows the one line that says why nothing starts.
+void zeb_page_problem(const char* line);
+// Fetches the script the address names (or takes the one the player picked)
+// into the file `into`; 0, or a problem line written to `problem`.
+int zeb_load_script(const char* path, const char* into, char* problem, int capacity);
+// The picture's shape, before anything is shown.
+void zeb_page_setup(int aspectSquare, int headless);
+// The run is over: its exit status, whether the stop time ended it, and the
+// texts of the dumps, the sound log and the recording.
+void zeb_run_ended(int status, int stopped, const char* state, int stateLength,
+                   const char* screen, int screenLength, const char* sound, int soundLength,
+                   const char* record, int recordLength);
 }
 
 namespace zeb {
 
 namespace {
 
-constexpr std::int64_t nsPerMs = 1000000;
 // A wait this short is not slept: the game may run this far ahead of real
 // time, so the menu's 1-count idle yields are slept in batches, not one by
 // one: each sleep gives the page back to the browser and takes it again,
@@ -62,9 +74,6 @@ constexpr std::int64_t runAheadNs = 12 * nsPerMs;
 // gamepad the stick and its button are read at least this often.
 constexpr std::int64_t idleRunAheadNs = 100 * nsPerMs;
 constexpr std::int64_t idlePadRunAheadNs = 16 * nsPerMs;
-// Behind real time by more than this (the page was in the background, the
-// machine stalled): start the mapping afresh instead of racing to catch up.
-constexpr std::int64_t stallNs = 250 * nsPerMs;
 // Longest single sleep, so a paused page still looks at the gamepad.
 constexpr std::int64_t longestSleepNs = 100 * nsPerMs;
 // The gamepad is read at least this often while the game runs.
@@ -85,9 +94,7 @@ struct Patch {
 struct WebHost {
     WebHostOptions options;
     Machine* machine = nullptr;
-    // The clock <-> real time mapping: clockBaseUs happened at realBaseNs.
-    std::int64_t clockBaseUs = 0;
-    std::int64_t realBaseNs = 0;
+    RealTimeMap time;
     std::int64_t lastPumpNs = 0;
     std::int64_t lastYieldNs = 0;
 
@@ -121,17 +128,6 @@ struct WebHost {
 WebHost host;
 
 std::int64_t nowNs() { return static_cast<std::int64_t>(emscripten_get_now() * 1e6); }
-
-// The real time at which the clock reaches clockUs, at the page's speed.
-std::int64_t realFor(const WebHost& h, std::int64_t clockUs) {
-    const std::int64_t deltaUs = clockUs - h.clockBaseUs;
-    return h.realBaseNs + deltaUs * 1000 * 100 / h.options.speedPercent;
-}
-
-void rebase(WebHost& h, std::int64_t clockUs, std::int64_t realNs) {
-    h.clockBaseUs = clockUs;
-    h.realBaseNs = realNs;
-}
 
 void sleepUntil(std::int64_t wakeNs) { zeb_wait_until(static_cast<double>(wakeNs) / 1e6); }
 
@@ -379,7 +375,7 @@ void holdForPause(WebHost& h, Machine& m) {
     zeb_page_paused(0);
     h.paused = false;
     const std::int64_t pausedNs = nowNs() - startNs;
-    h.realBaseNs += pausedNs;
+    addPause(h.time, pausedNs);
     if (h.speaker != nullptr) waveResume(h.speaker, pausedNs);
     present(h, m.screen, false);
 }
@@ -408,15 +404,15 @@ void webAdvance(Machine& m, std::int64_t toUs) {
         pump(h, m);
         now = nowNs();
     }
-    if (now - realFor(h, toUs) > stallNs) rebase(h, toUs, now);
+    catchUpAfterStall(h.time, toUs, now);
     const bool idle = toUs - m.clockUs <= usPerCount && m.screen.version == h.shownVersion;
     std::int64_t lead = runAheadNs;
     if (idle) lead = h.padSeen ? idlePadRunAheadNs : idleRunAheadNs;
-    if (realFor(h, toUs) - now <= lead) return;
+    if (realFor(h.time, toUs) - now <= lead) return;
     present(h, m.screen, false);
     for (;;) {
         now = nowNs();
-        const std::int64_t target = realFor(h, toUs);
+        const std::int64_t target = realFor(h.time, toUs);
         if (now >= target) break;
         std::int64_t wake = target;
         if (now + longestSleepNs < wake) wake = now + longestSleepNs;
@@ -430,7 +426,7 @@ void webNote(Machine& m, int frequency, std::int64_t startUs, std::int64_t endUs
     WebHost& h = host;
     (void)m;
     if (h.speaker == nullptr) return;
-    waveNote(h.speaker, frequency, realFor(h, startUs), realFor(h, endUs));
+    waveNote(h.speaker, frequency, realFor(h.time, startUs), realFor(h.time, endUs));
     zeb_speaker_wanted();
 }
 
@@ -438,7 +434,7 @@ void webSilence(Machine& m, std::int64_t atUs) {
     WebHost& h = host;
     (void)m;
     if (h.speaker == nullptr) return;
-    waveSilence(h.speaker, realFor(h, atUs));
+    waveSilence(h.speaker, realFor(h.time, atUs));
 }
 
 const Backend webBackend = {webHasColour, webAdvance, webNote, webSilence};
@@ -449,12 +445,13 @@ void openWebHost(Machine& m, const WebHostOptions& options) {
     WebHost& h = host;
     h.options = options;
     if (h.options.speedPercent < 1) h.options.speedPercent = 100;
+    h.time.speedPercent = h.options.speedPercent;
     h.machine = &m;
     m.backend = &webBackend;
     m.host = &h;
     m.noDisplay = false;
     const std::int64_t now = nowNs();
-    rebase(h, m.clockUs, now);
+    rebase(h.time, m.clockUs, now);
     h.lastPumpNs = now - pumpIntervalNs;
     h.lastYieldNs = now;
     if (options.headless) return;
@@ -463,6 +460,26 @@ void openWebHost(Machine& m, const WebHostOptions& options) {
 }
 
 void webShowPicture(Machine& m) { present(host, m.screen, true); }
+
+void webPageProblem(const std::string& line) { zeb_page_problem(line.c_str()); }
+
+bool webLoadScript(const std::string& path, const char* into, std::string& problem) {
+    char line[512] = "";
+    if (zeb_load_script(path.c_str(), into, line, sizeof line) == 0) return true;
+    problem = line;
+    return false;
+}
+
+void webPageSetup(bool aspectSquare, bool headless) {
+    zeb_page_setup(aspectSquare ? 1 : 0, headless ? 1 : 0);
+}
+
+void webRunEnded(int status, bool stopped, const std::string& state, const std::string& screen,
+                 const std::string& sound, const std::string& record) {
+    zeb_run_ended(status, stopped ? 1 : 0, state.data(), static_cast<int>(state.size()),
+                  screen.data(), static_cast<int>(screen.size()), sound.data(),
+                  static_cast<int>(sound.size()), record.data(), static_cast<int>(record.size()));
+}
 
 }  // namespace zeb
 

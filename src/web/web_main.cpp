@@ -3,8 +3,6 @@
 // program's run set-up, and plays the game in the browser host. When the
 // run ends the page is handed what --dump-state, --dump-screen and
 // --sound-log would write.
-#include <emscripten.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -15,22 +13,6 @@
 #include "machine/script_names.h"
 #include "options_table.h"
 #include "run_setup.h"
-
-// The page's side (src/web/library_zeb.js).
-extern "C" {
-// Shows the one line that says why nothing starts.
-void zeb_page_problem(const char* line);
-// Fetches the script the address names (or takes the one the player picked)
-// into the file `into`; 0, or a problem line written to `problem`.
-int zeb_load_script(const char* path, const char* into, char* problem, int capacity);
-// The picture's shape, before anything is shown.
-void zeb_page_setup(int aspectSquare, int headless);
-// The run is over: its exit status, whether the stop time ended it, and the
-// texts of the dumps, the sound log and the recording.
-void zeb_run_ended(int status, int stopped, const char* state, int stateLength,
-                   const char* screen, int screenLength, const char* sound, int soundLength,
-                   const char* record, int recordLength);
-}
 
 namespace {
 
@@ -136,10 +118,7 @@ void endPageRun(Machine& m, int status) {
         run.setup.soundLog != nullptr ? readWholeFile(soundFile) : std::string();
     const std::string recordText = readWholeFile(recordFile);
     const bool stopped = m.stopAtUs >= 0 && m.clockUs >= m.stopAtUs;
-    zeb_run_ended(status, stopped ? 1 : 0, stateText.data(), static_cast<int>(stateText.size()),
-                  screenBytes.data(), static_cast<int>(screenBytes.size()), soundText.data(),
-                  static_cast<int>(soundText.size()), recordText.data(),
-                  static_cast<int>(recordText.size()));
+    webRunEnded(status, stopped, stateText, screenBytes, soundText, recordText);
     std::exit(status);
 }
 
@@ -149,19 +128,18 @@ int main(int argc, char** argv) {
     PageOptions opt;
     std::string problem;
     if (!readPageOptions(argc, argv, opt, problem)) {
-        zeb_page_problem(problem.c_str());
+        webPageProblem(problem);
         return 2;
     }
     // As with --headless: a run whose clock jumps must have an end.
     if (opt.host.headless && opt.script.empty() && opt.stopAtUs < 0) {
-        zeb_page_problem("zeb: headless=1 needs script or stop-at, or it never ends");
+        webPageProblem("zeb: headless=1 needs script or stop-at, or it never ends");
         return 2;
     }
     RunSetup& s = run.setup;
     if (!opt.script.empty()) {
-        char line[512] = "";
-        if (zeb_load_script(opt.script.c_str(), scriptFile, line, sizeof line) != 0) {
-            zeb_page_problem(line);
+        if (!webLoadScript(opt.script, scriptFile, problem)) {
+            webPageProblem(problem);
             return 2;
         }
         s.script = scriptFile;
@@ -176,7 +154,7 @@ int main(int argc, char** argv) {
     s.dumpState = stateFile;
     RunProblem setupProblem;
     if (!prepareRun(run, setupProblem)) {
-        zeb_page_problem(setupProblem.message.c_str());
+        webPageProblem(setupProblem.message);
         return setupProblem.status;
     }
 
@@ -184,7 +162,7 @@ int main(int argc, char** argv) {
     // As with --headless: a replay with no stop time ends where its script does.
     run.machine.endWhenScriptSpent =
         opt.host.headless && run.machine.input.scripted && run.machine.stopAtUs < 0;
-    zeb_page_setup(opt.aspectSquare ? 1 : 0, opt.host.headless ? 1 : 0);
+    webPageSetup(opt.aspectSquare, opt.host.headless);
     openWebHost(run.machine, opt.host);
     playRun(run);
 }
