@@ -58,7 +58,7 @@ Step runHeroState(GameState& g, Machine& m) {
 Step playFrame(GameState& g, Machine& m) {
     g.oxygenTicks = g.oxygenTicks + 1;
     if (g.oxygenTicks == oxygenSupply) return goTo(oxygenDeath);
-    if (g.soundOn == 1 && g.oxygenTicks == oxygenWarning) playTune(m, "MBO3G8G8G8G8");
+    if (soundIsOn(g) && g.oxygenTicks == oxygenWarning) playTune(m, "MBO3G8G8G8G8");
 
     // No floor under his centre column: he drops straight down.
     if (g.heroState == standing && supportProbe(g, m) != floorColour) {

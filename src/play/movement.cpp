@@ -13,11 +13,11 @@ namespace {
 
 // Walking and jumping turn at the screen edges instead of stopping.
 void edgeTurn(GameState& g) {
-    if (g.heroX + g.heroDx < 1 || g.heroX + g.heroDx > 312) g.heroDx = -g.heroDx;
+    if (g.heroX + g.heroDx < leftmostHeroX || g.heroX + g.heroDx > rightmostHeroX) g.heroDx = -g.heroDx;
 }
 
 // Movement sounds come on the first robot's beat only, one frame in three.
-bool onSoundBeat(const GameState& g) { return g.robotTurn == 1 && g.soundOn == 1; }
+bool onSoundBeat(const GameState& g) { return g.robotTurn == 1 && soundIsOn(g); }
 
 // He stands on a platform when there is floor under him and empty space on
 // his feet row (the upper platform's second row is ladder under a ladder).
@@ -25,8 +25,8 @@ bool climbEnds(const GameState& g, const Machine& m) {
     return supportProbe(g, m) == floorColour && feetProbe(g, m) == emptyColour;
 }
 
-// The lowest heroY at which all 12 rows of Zeb's sprite are still on the screen.
-constexpr float lowestOnScreen = 199 - 11;
+// The lowest heroY at which all rows of Zeb's sprite are still on the screen.
+constexpr float lowestOnScreen = screenHeight - heroHeight;
 
 // A climb is bounded only by the screen: it stops at the top edge, and below
 // the play area it goes on (he may stand on what he finds there, such as the
@@ -142,11 +142,11 @@ Step fallStep(GameState& g, Machine& m) {
     // The fall moves first and turns afterwards, so it may reach x 0 or 313.
     edgeTurn(g);
     // heroDy is whatever it held when the fall began (+1 after a jump).
-    if (g.heroY + g.heroDy > 180) return goTo(fellOffDeath);
+    if (g.heroY + g.heroDy > playAreaLowestY) return goTo(fellOffDeath);
     putHero(g, m);
     if (supportProbe(g, m) == floorColour) {
         g.heroState = standing;
-        if (g.fallHeight >= 28) return goTo(fatalFallDeath);
+        if (g.fallHeight >= fatalFallHeight) return goTo(fatalFallDeath);
     }
     return frameGoesOn;
 }
@@ -154,20 +154,20 @@ Step fallStep(GameState& g, Machine& m) {
 Step jumpStep(GameState& g, Machine& m) {
     g.j = g.j + 1;
     g.key = readKey(m);  // keys typed during a jump are lost
-    g.heroDy = g.j < 12 ? -1.0f : 1.0f;
+    g.heroDy = g.j < jumpRiseSteps ? -1.0f : 1.0f;
     if (g.heroY == 0 && g.heroDy == -1) g.heroDy = 0;  // never above the top row
     putHero(g, m);
     edgeTurn(g);
-    if (g.heroY + g.heroDy > 180) return goTo(fellOffDeath);
+    if (g.heroY + g.heroDy > playAreaLowestY) return goTo(fellOffDeath);
     g.heroX = g.heroX + g.heroDx;
     g.heroY = g.heroY + g.heroDy;
     putHero(g, m);
-    if (g.j > 12 && supportProbe(g, m) == floorColour) {
+    if (g.j > jumpRiseSteps && supportProbe(g, m) == floorColour) {
         g.heroState = standing;
         g.heroDx = 0;
     }
-    // Step 24 always hands over to a fall, even right after a landing in it.
-    if (g.j == 24) {
+    // The last step always hands over to a fall, even right after a landing in it.
+    if (g.j == jumpSteps) {
         g.fallHeight = 0;
         g.heroState = falling;
     }

@@ -34,7 +34,7 @@ Step pickUpItem(GameState& g, Machine& m) {
     putAtHero(g, m, g.spriteHero);
     putAtHero(g, m, g.spriteKey);
     putAtHero(g, m, g.spriteHero);
-    if (g.soundOn == 1) playTune(m, "MBO3L32CFAO4C8");
+    if (soundIsOn(g)) playTune(m, "MBO3L32CFAO4C8");
     g.score += 250;
     locate(m.screen, 25, 32);
     printText(m.screen, {g.score}, Ending::semicolon);
@@ -54,13 +54,13 @@ Step completeRoom(GameState& g, Machine& m, int) {
     g.bonusSteps = static_cast<float>(roundValue(g.oxygenTicks) / 100);
     const int steps = roundValue(g.bonusSteps);
     for (int n = 1; n <= steps; ++n) {
-        if (g.soundOn == 1) tone(m, 200, 2);
+        if (soundIsOn(g)) tone(m, 200, 2);
         locate(m.screen, 12, 14);
         printUsing(m.screen, bonusFormat, {n * 100}, Ending::newline);
         tone(m, 200, 0);
         pause(m, 100);
     }
-    if (g.soundOn == 1) tone(m, 200, 2);
+    if (soundIsOn(g)) tone(m, 200, 2);
     locate(m.screen, 12, 14);
     printUsing(m.screen, bonusFormat, {g.oxygenTicks}, Ending::newline);
     tone(m, 200, 0);
@@ -79,7 +79,7 @@ Step caughtDeath(GameState& g, Machine& m, int) {
     putAtHero(g, m, g.spriteHeroPut);
     playTune(m, "MN");
     for (int n = 1; n <= 75; ++n) {
-        if (g.soundOn == 1) {
+        if (soundIsOn(g)) {
             tone(m, 75, 0.1f);
             tone(m, 85, 0.1f);
         }
@@ -90,7 +90,7 @@ Step caughtDeath(GameState& g, Machine& m, int) {
 }
 
 Step fatalFallDeath(GameState& g, Machine& m, int) {
-    if (g.soundOn == 1) {
+    if (soundIsOn(g)) {
         tone(m, 110, 0.5f);
         tone(m, 40, 1);
     }

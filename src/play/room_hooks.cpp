@@ -70,7 +70,7 @@ void secretEvent(GameState& g, Machine& m) {
     printText(m.screen, {creditLine}, Ending::newline);
     for (g.i = 1; g.i <= 20; g.i += 1) {
         for (g.j = 0; g.j <= 15; g.j += 1) {
-            if (g.soundOn == 1) tone(m, g.i * g.j + 40, 0.1f);
+            if (soundIsOn(g)) tone(m, g.i * g.j + 40, 0.1f);
             setColour(m.screen, roundValue(g.j));
             pause(m, 5);  // so the flashing is seen, not skipped over
         }
@@ -140,7 +140,7 @@ HookResult room5Hook(GameState& g, Machine& m) {
     // At most one mover per frame, whatever Zeb is doing.
     for (const MoverTrack& t : moverTracks) {
         float& x = g.*t.x;
-        const bool onIt = g.heroY == static_cast<float>(t.y - 12) && g.heroX > x &&
+        const bool onIt = g.heroY == static_cast<float>(t.y - heroHeight) && g.heroX > x &&
                           g.heroX < x + moverFootWidth;
         if (!onIt || !(x < t.endX)) continue;
         putHero(g, m);

@@ -42,8 +42,8 @@ HookResult slideHook(GameState& g, Machine& m) {
 
     // The right end of the top bar under his centre column; off the screen
     // the probe reads -1, so the scan always stops.
-    const int barRow = roundValue(g.heroY + 13);
-    int end = roundValue(g.heroX + 3);
+    const int barRow = roundValue(g.heroY + belowSupportDy);
+    int end = roundValue(g.heroX + heroCentreDx);
     while (pointColour(m.screen, end + 1, barRow) == slideColour) ++end;
     g.scratchN = static_cast<float>(end);
 

@@ -16,14 +16,26 @@ int probe(const GameState& g, const Machine& m, int dx, int dy) {
     return pointColour(m.screen, roundValue(g.heroX + dx), roundValue(g.heroY + dy));
 }
 
-int supportProbe(const GameState& g, const Machine& m) { return probe(g, m, 3, 12); }
-int feetProbe(const GameState& g, const Machine& m) { return probe(g, m, 3, 11); }
-int kneeProbe(const GameState& g, const Machine& m) { return probe(g, m, 3, 10); }
-int aboveHeadProbe(const GameState& g, const Machine& m) { return probe(g, m, 3, -1); }
-int belowSupportProbe(const GameState& g, const Machine& m) { return probe(g, m, 3, 13); }
+// The rows under his centre column, from heroY.
+constexpr int supportDy = heroHeight;
+constexpr int feetDy = heroHeight - 1;
+constexpr int kneeDy = heroHeight - 2;
+constexpr int aboveHeadDy = -1;
+
+int supportProbe(const GameState& g, const Machine& m) {
+    return probe(g, m, heroCentreDx, supportDy);
+}
+int feetProbe(const GameState& g, const Machine& m) { return probe(g, m, heroCentreDx, feetDy); }
+int kneeProbe(const GameState& g, const Machine& m) { return probe(g, m, heroCentreDx, kneeDy); }
+int aboveHeadProbe(const GameState& g, const Machine& m) {
+    return probe(g, m, heroCentreDx, aboveHeadDy);
+}
+int belowSupportProbe(const GameState& g, const Machine& m) {
+    return probe(g, m, heroCentreDx, belowSupportDy);
+}
 
 bool standsOnItem(const GameState& g, const Machine& m) {
-    return feetProbe(g, m) == itemColour && probe(g, m, 4, 11) == emptyColour;
+    return feetProbe(g, m) == itemColour && probe(g, m, heroCentreDx + 1, feetDy) == emptyColour;
 }
 
 }  // namespace zeb

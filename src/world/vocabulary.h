@@ -38,6 +38,24 @@ constexpr int climbing = 3;  // a ladder, or one of room 4's invisible ones
 constexpr int sliding = 4;   // down a slide of room 2
 constexpr int riding = 6;    // an elevator of room 3
 
+// ---- Zeb's moves ---------------------------------------------------------------
+// Walking, jumping and falling turn back where one more step would take his
+// left column below x 1 or past x 312.
+constexpr float leftmostHeroX = 1;
+constexpr float rightmostHeroX = 312;
+// A fall or a jump that would take heroY past this row loses him off the
+// room (the play area ends above the status row; a climb goes on below it).
+constexpr float playAreaLowestY = 180;
+// A fall of this many rows or more kills him when he lands.
+constexpr float fatalFallHeight = 28;
+// A jump rises for its first 12 steps, then sinks; after step 24 it is a fall.
+constexpr float jumpRiseSteps = 12;
+constexpr float jumpSteps = 24;
+
+// ---- Sound ---------------------------------------------------------------------
+// The menu's S turns soundOn into its 16-bit complement: 1 is on, -2 off.
+constexpr bool soundIsOn(const GameState& g) { return g.soundOn == 1; }
+
 // ---- Controls ------------------------------------------------------------------
 // controlMode 1 is the keyboard; every other value is the joystick, and the
 // game starts with 0, which the menu switch turns into 1 and back.
