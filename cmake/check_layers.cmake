@@ -1,31 +1,60 @@
 # The layers of src/ point one way: machine <- world <- play <- shell <- the
 # programs (src/main.cpp and the headers beside it, and any other directory,
 # such as src/web/ for the page). A file of a layer may include the headers
-# of its own layer and of the layers below it, never of one above; and the
-# game's layers leave the host's display, keyboard and sound (SDL, the
-# browser, X11) to the machine layer.
+# of its own layer and of the layers below it, never of one above; and
+# everything, the programs included, leaves the host's display, keyboard and
+# sound (SDL, the browser, X11) to the machine layer.
 # Run by ctest as LayerIncludes:
 #   cmake -DSOURCE_DIR=<the repository> -P cmake/check_layers.cmake
 set(layers machine world play shell)
 
+# The tests of a layer (tests/machine, tests/world, ...) keep to the same
+# rule, with the tests' own support beside them; the tests of the programs
+# (tests/program) and those of the whole (packaging, robustness, golden)
+# may include everything.
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}/src
      ${SOURCE_DIR}/src/*.h ${SOURCE_DIR}/src/*.cpp)
+file(GLOB_RECURSE tests RELATIVE ${SOURCE_DIR}/tests
+     ${SOURCE_DIR}/tests/*.h ${SOURCE_DIR}/tests/*.cpp)
+list(APPEND layers support)
 set(offences "")
+foreach(test ${tests})
+  string(REGEX MATCH "^[^/]+/" dir "${test}")
+  string(REPLACE "/" "" dir "${dir}")
+  list(FIND layers "${dir}" own)
+  if(own EQUAL -1 OR dir STREQUAL "support")
+    continue()
+  endif()
+  file(STRINGS ${SOURCE_DIR}/tests/${test} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(line ${includes})
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" header "${line}")
+    string(REGEX MATCH "^[^/]+/" target "${header}")
+    string(REPLACE "/" "" target "${target}")
+    list(FIND layers "${target}" theirs)
+    if(theirs EQUAL -1)
+      list(LENGTH layers theirs)
+    endif()
+    if(NOT target STREQUAL "support" AND theirs GREATER own)
+      string(APPEND offences "  tests/${test} includes \"${header}\"\n")
+    endif()
+  endforeach()
+endforeach()
+list(REMOVE_ITEM layers support)
 foreach(source ${sources})
   # The layer is the first directory of the path; a file directly in src/
   # or in a directory that is no layer is a program's and may include everything.
   string(REGEX MATCH "^[^/]+/" dir "${source}")
   string(REPLACE "/" "" dir "${dir}")
-  list(FIND layers "${dir}" own)
-  if(own EQUAL -1)
-    continue()
-  endif()
   if(NOT dir STREQUAL "machine")
     file(STRINGS ${SOURCE_DIR}/src/${source} hosts
          REGEX "^[ \t]*#[ \t]*include[ \t]*<(SDL|emscripten|X11/|xcb/)")
     foreach(line ${hosts})
       string(APPEND offences "  src/${source}: ${line} (only src/machine/ touches the host)\n")
     endforeach()
+  endif()
+  list(FIND layers "${dir}" own)
+  if(own EQUAL -1)
+    continue()
   endif()
   file(STRINGS ${SOURCE_DIR}/src/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
   foreach(line ${includes})
@@ -48,4 +77,5 @@ if(offences)
   message(FATAL_ERROR "Includes against the layers (machine <- world <- play <- shell <- main):\n${offences}")
 endif()
 list(LENGTH sources count)
-message(STATUS "${count} files of src/ keep to the layers")
+list(LENGTH tests testCount)
+message(STATUS "${count} files of src/ and ${testCount} of tests/ keep to the layers")
