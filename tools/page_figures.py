@@ -42,10 +42,10 @@ SETTLE = 3.0  # from this long after the start: started, the menu or room 1 show
 # The menu: a key ends the instructions page and the title; then nothing.
 MENU_SCRIPT = '# The waiting menu.\n100 key x\n'
 # A page that only changes a small part of a canvas of the same size every
-# 35 ms, as room 1 does.
+# 35 ms, as room 1 does, drawn as the game's page draws.
 BARE_PAGE = '''<!doctype html><html><body style="margin:0;background:#000">
 <canvas id="c" width="1280" height="960"></canvas><script>
-var c = document.getElementById('c').getContext('2d'), n = 0;
+var c = document.getElementById('c').getContext('2d', {alpha: false, desynchronized: true}), n = 0;
 setInterval(function() { c.fillStyle = n % 2 ? '#f00' : '#0f0'; c.fillRect(n * 7 % 1200, 100, 28, 48); n++; }, 35);
 </script></body></html>
 '''

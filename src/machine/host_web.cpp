@@ -72,10 +72,12 @@ constexpr std::int64_t runAheadNs = 12 * nsPerMs;
 // costs several per cent of a core doing nothing. A key ends the sleep at
 // once; the next wait that sleeps ends at its exact time again. With a
 // gamepad the stick and its button are read at least this often.
-constexpr std::int64_t idleRunAheadNs = 100 * nsPerMs;
+constexpr std::int64_t idleRunAheadNs = 200 * nsPerMs;
 constexpr std::int64_t idlePadRunAheadNs = 16 * nsPerMs;
-// Longest single sleep, so a paused page still looks at the gamepad.
-constexpr std::int64_t longestSleepNs = 100 * nsPerMs;
+// Longest single sleep, so a paused page still looks at the gamepad. A
+// little longer than the idle run-ahead, so that an idle wait is one sleep,
+// not a long one and a short one.
+constexpr std::int64_t longestSleepNs = idleRunAheadNs + 20 * nsPerMs;
 // The gamepad is read at least this often while the game runs.
 constexpr std::int64_t pumpIntervalNs = 8 * nsPerMs;
 // Headless, the clock jumps; the page is still given back this often, so

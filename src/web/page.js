@@ -15,7 +15,11 @@
   var fullscreenButton = document.getElementById('fullscreen');
   var againButton = document.getElementById('again');
   var download = document.getElementById('download');
-  var context = canvas.getContext('2d', {alpha: false});
+  // A canvas of its own outside the page's other drawing (desynchronized):
+  // the browser hands its changed patches on without compositing the page
+  // again for each of the game's 28 pictures a second, which roughly halves
+  // what a moving canvas costs the browser, and shows them sooner.
+  var context = canvas.getContext('2d', {alpha: false, desynchronized: true});
 
   // The canvas has as many pixels as it covers on the screen; the game's
   // program blows the picture up into it exactly as the desktop's window
