@@ -78,9 +78,9 @@ void playFrame(benchmark::State& state) {
         } catch (const Stopped&) {
         }
     }
-    state.counters["frame"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * framesPerPass,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["frame"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * framesPerPass,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(playFrame)->Unit(benchmark::kMillisecond);
 

@@ -61,10 +61,22 @@ void drawByHand(Surface& s, const std::string& text) {
             case 'D': dy = 1; break;
             case 'L': dx = -1; break;
             case 'R': dx = 1; break;
-            case 'E': dx = 1; dy = -1; break;
-            case 'F': dx = 1; dy = 1; break;
-            case 'G': dx = -1; dy = 1; break;
-            case 'H': dx = -1; dy = -1; break;
+            case 'E':
+                dx = 1;
+                dy = -1;
+                break;
+            case 'F':
+                dx = 1;
+                dy = 1;
+                break;
+            case 'G':
+                dx = -1;
+                dy = 1;
+                break;
+            case 'H':
+                dx = -1;
+                dy = -1;
+                break;
             default: std::abort();  // not a letter of the alphabet above
         }
         const int n = static_cast<int>(count);

@@ -117,13 +117,17 @@ void rememberFullscreen(const HostOptions& host, bool fullscreen) {
     std::string text;
     if (std::FILE* f = std::fopen(path, "rb"); f != nullptr) {
         char buffer[4096];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+            text.append(buffer, n);
         std::fclose(f);
     }
     const std::string folder = host.settingsFile.substr(0, host.settingsFile.rfind('/'));
     int err = makeFolders(folder, 0700);
-    if (err == 0) err = replaceFileSafely(path, withSetting(text, "fullscreen", fullscreen ? "yes" : "no"));
-    if (err != 0) std::fprintf(stderr, "zeb: cannot remember fullscreen in %s: %s\n", path, std::strerror(err));
+    if (err == 0)
+        err = replaceFileSafely(path, withSetting(text, "fullscreen", fullscreen ? "yes" : "no"));
+    if (err != 0)
+        std::fprintf(stderr, "zeb: cannot remember fullscreen in %s: %s\n", path,
+                     std::strerror(err));
 }
 
 // The window's and the speaker's options, as the command line and the
@@ -139,30 +143,30 @@ bool setHostOption(HostOptions& host, const OptionSpec& spec, std::string_view s
     };
     int whole = 0;
     switch (spec.id) {
-    case Opt::scale:
-    case Opt::volume:
-        if (!readWholeValue(spec, value, whole)) {
-            problem = badWholeValue(spec, shown, value);
+        case Opt::scale:
+        case Opt::volume:
+            if (!readWholeValue(spec, value, whole)) {
+                problem = badWholeValue(spec, shown, value);
+                return false;
+            }
+            (spec.id == Opt::scale ? host.scale : host.volume) = whole;
+            return true;
+        case Opt::aspect:
+            if (value != "4:3" && value != "square") return bad("4:3 or square");
+            host.aspectSquare = value == "square";
+            return true;
+        case Opt::vsync:
+            if (value != "on" && value != "off") return bad("on or off");
+            host.vsync = value == "on";
+            return true;
+        case Opt::fullscreen:  // only the file gives it a value
+            if (value != "yes" && value != "no") return bad("yes or no");
+            host.fullscreen = value == "yes";
+            return true;
+        default:
+            problem.assign(shown);
+            problem += " is not a setting of the settings file";
             return false;
-        }
-        (spec.id == Opt::scale ? host.scale : host.volume) = whole;
-        return true;
-    case Opt::aspect:
-        if (value != "4:3" && value != "square") return bad("4:3 or square");
-        host.aspectSquare = value == "square";
-        return true;
-    case Opt::vsync:
-        if (value != "on" && value != "off") return bad("on or off");
-        host.vsync = value == "on";
-        return true;
-    case Opt::fullscreen:  // only the file gives it a value
-        if (value != "yes" && value != "no") return bad("yes or no");
-        host.fullscreen = value == "yes";
-        return true;
-    default:
-        problem.assign(shown);
-        problem += " is not a setting of the settings file";
-        return false;
     }
 }
 
@@ -186,7 +190,8 @@ void readSettingsFile(Options& opt, const std::vector<Opt>& given) {
     const char* path = opt.host.settingsFile.c_str();
     std::FILE* f = std::fopen(path, "rb");
     if (f == nullptr) {
-        if (errno != ENOENT) std::fprintf(stderr, "zeb: cannot read %s: %s\n", path, std::strerror(errno));
+        if (errno != ENOENT)
+            std::fprintf(stderr, "zeb: cannot read %s: %s\n", path, std::strerror(errno));
         return;
     }
     std::string text;
@@ -238,7 +243,8 @@ Options parseOptions(int argc, char** argv) {
             usageError(std::string("option ") + spec->name + " takes no value");
         if (spec->argument != nullptr && !hasValue) {
             if (i + 1 >= argc)
-                usageError(std::string("option ") + spec->name + " needs a value " + spec->argument);
+                usageError(std::string("option ") + spec->name + " needs a value " +
+                           spec->argument);
             value = argv[++i];
         }
         // The text of the value stays alive in argv for the whole run.
@@ -246,33 +252,34 @@ Options parseOptions(int argc, char** argv) {
         given.push_back(spec->id);
         std::string problem;
         switch (spec->id) {
-        case Opt::fullscreen: opt.host.fullscreen = true; break;
-        case Opt::scale:
-        case Opt::aspect:
-        case Opt::vsync:
-        case Opt::volume:
-            if (!setHostOption(opt.host, *spec, spec->name, value, problem)) usageError(problem);
-            break;
-        case Opt::speed: opt.host.speedPercent = wholeValue(*spec, value); break;
-        case Opt::noFocusPause: opt.host.focusPause = false; break;
-        case Opt::frameMs: opt.run.frameMs = wholeValue(*spec, value); break;
-        case Opt::headless: opt.headless = true; break;
-        case Opt::mono: opt.run.mono = true; break;
-        case Opt::stopAt:
-            if (!parseCounts(value, opt.run.stopAtUs))
-                usageError("bad value '" + std::string(value) +
-                           "' for --stop-at (counts with at most three decimals)");
-            break;
-        case Opt::script: opt.run.script = path; break;
-        case Opt::record: opt.run.record = path; break;
-        case Opt::dumpScreen: opt.run.dumpScreen = path; break;
-        case Opt::dumpState: opt.run.dumpState = path; break;
-        case Opt::soundLog: opt.run.soundLog = path; break;
-        case Opt::screenshot: opt.run.screenshot = path; break;
-        case Opt::dataDir: opt.dataDir = path; break;
-        case Opt::userData: opt.userData = true; break;
-        case Opt::help: printHelp(); std::exit(0);
-        case Opt::version: std::printf("zeb %s\n", programVersion); std::exit(0);
+            case Opt::fullscreen: opt.host.fullscreen = true; break;
+            case Opt::scale:
+            case Opt::aspect:
+            case Opt::vsync:
+            case Opt::volume:
+                if (!setHostOption(opt.host, *spec, spec->name, value, problem))
+                    usageError(problem);
+                break;
+            case Opt::speed: opt.host.speedPercent = wholeValue(*spec, value); break;
+            case Opt::noFocusPause: opt.host.focusPause = false; break;
+            case Opt::frameMs: opt.run.frameMs = wholeValue(*spec, value); break;
+            case Opt::headless: opt.headless = true; break;
+            case Opt::mono: opt.run.mono = true; break;
+            case Opt::stopAt:
+                if (!parseCounts(value, opt.run.stopAtUs))
+                    usageError("bad value '" + std::string(value) +
+                               "' for --stop-at (counts with at most three decimals)");
+                break;
+            case Opt::script: opt.run.script = path; break;
+            case Opt::record: opt.run.record = path; break;
+            case Opt::dumpScreen: opt.run.dumpScreen = path; break;
+            case Opt::dumpState: opt.run.dumpState = path; break;
+            case Opt::soundLog: opt.run.soundLog = path; break;
+            case Opt::screenshot: opt.run.screenshot = path; break;
+            case Opt::dataDir: opt.dataDir = path; break;
+            case Opt::userData: opt.userData = true; break;
+            case Opt::help: printHelp(); std::exit(0);
+            case Opt::version: std::printf("zeb %s\n", programVersion); std::exit(0);
         }
     }
     checkOptions(opt);
@@ -283,8 +290,9 @@ Options parseOptions(int argc, char** argv) {
         opt.run.playerDir = userDataDir();
         opt.run.privatePlayerDir = true;
         if (opt.run.playerDir.empty())
-            std::fprintf(stderr, "zeb: no home folder for --user-data: the current directory "
-                                 "keeps the files\n");
+            std::fprintf(stderr,
+                         "zeb: no home folder for --user-data: the current directory "
+                         "keeps the files\n");
     }
     if (opt.dataDir != nullptr) opt.run.playerDir = opt.dataDir;
     return opt;

@@ -23,10 +23,12 @@ inline constexpr const char* programDescription =
     "of the early PC: 320x200 pixels in four colours, a one-voice speaker, keyboard and "
     "analogue joystick. With no option it opens a window and plays in real time.";
 
+// clang-format off
 enum class Opt {
     fullscreen, scale, aspect, vsync, speed, volume, noFocusPause, frameMs, headless, mono, script,
     record, stopAt, dumpScreen, dumpState, soundLog, screenshot, dataDir, userData, help, version
 };
+// clang-format on
 
 struct OptionSpec {
     Opt id;
@@ -46,7 +48,8 @@ inline constexpr OptionSpec optionTable[] = {
     {Opt::scale, "--scale", "N",
      "window of N x 320 by N x 240 pixels (4:3) or N x 320 by N x 200 (--aspect square); "
      "default: the largest N that fits the desktop, at most 4 (the window and its frame "
-     "within the desktop's area without its panels)", 1, 16},
+     "within the desktop's area without its panels)",
+     1, 16},
     {Opt::aspect, "--aspect", "4:3|square",
      "show the 320x200 picture stretched to 4:3 as a PC monitor of its era did (default), "
      "or with square pixels"},
@@ -56,10 +59,9 @@ inline constexpr OptionSpec optionTable[] = {
      "the picture tears. off (default): the window's own pixels, at most one picture a "
      "refresh. The game keeps its own pace either way"},
     {Opt::speed, "--speed", "PERCENT",
-     "real-time pace of the game clock; 100 (default) = one count per millisecond; 10 to 1000",
-     10, 1000},
-    {Opt::volume, "--volume", "PERCENT", "loudness of the speaker, 0 to 100 (default 100)", 0,
-     100},
+     "real-time pace of the game clock; 100 (default) = one count per millisecond; 10 to 1000", 10,
+     1000},
+    {Opt::volume, "--volume", "PERCENT", "loudness of the speaker, 0 to 100 (default 100)", 0, 100},
     {Opt::noFocusPause, "--no-focus-pause", nullptr,
      "play on when the window loses the focus; by default the game pauses then, as with "
      "Ctrl+NumLock, until the next key (a replay with --script never pauses for it)"},
@@ -118,8 +120,7 @@ inline bool readWholeValue(const OptionSpec& o, std::string_view text, int& valu
 inline std::string badWholeValue(const OptionSpec& o, std::string_view shownName,
                                  std::string_view text) {
     return "bad value '" + std::string(text) + "' for " + std::string(shownName) +
-           " (a whole number from " + std::to_string(o.low) + " to " + std::to_string(o.high) +
-           ")";
+           " (a whole number from " + std::to_string(o.low) + " to " + std::to_string(o.high) + ")";
 }
 
 // The player's keys, by where they act.
@@ -136,10 +137,10 @@ inline constexpr KeySpec keyTable[] = {
     {"in play", "Space", "jump"},
     {"in the main menu", "P", "play (or the joystick button)"},
     {"in the main menu", "S", "sound on or off"},
-    {"in the main menu", "C", "keyboard or joystick control; the game starts under joystick control"},
+    {"in the main menu", "C",
+     "keyboard or joystick control; the game starts under joystick control"},
     {"in the main menu", "V", "view the high scores"},
-    {"in the main menu", "Z E B then 1 to 5",
-     "the next game starts in that room"},
+    {"in the main menu", "Z E B then 1 to 5", "the next game starts in that room"},
     {"in the main menu", "Esc", "leave the game"},
     {"at the level prompt", "1 to 5", "the level to start at"},
     {"in the name entry", "Enter, Backspace",

@@ -65,8 +65,7 @@ bool closeOutput(std::FILE*& f, const char* path, int failure = 0) {
     const char* name = path != nullptr ? path : "output";
     if (failure > 0)
         std::fprintf(stderr, "zeb: cannot write '%s': %s\n", name, std::strerror(failure));
-    else
-        std::fprintf(stderr, "zeb: cannot write '%s'\n", name);
+    else std::fprintf(stderr, "zeb: cannot write '%s'\n", name);
     return false;
 }
 
@@ -92,7 +91,8 @@ bool openRecording(Run& run, RunProblem& problem) {
             std::remove(temporary.c_str());
         }
         temporary.clear();
-        return fail(problem, 1, std::string("zeb: cannot write '") + path + "': " + std::strerror(err));
+        return fail(problem, 1,
+                    std::string("zeb: cannot write '") + path + "': " + std::strerror(err));
     }
     return true;
 }

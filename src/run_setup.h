@@ -18,11 +18,11 @@ namespace zeb {
 
 // What a run is asked to do. The file names stay the caller's for the whole run.
 struct RunSetup {
-    const char* script = nullptr;  // all input from this script instead of the devices
+    const char* script = nullptr;      // all input from this script instead of the devices
     const char* scriptName = nullptr;  // how messages name it; nullptr: by its path
-    int frameMs = 0;               // the frame period in counts; 0: the script's, else the default
-    std::int64_t stopAtUs = -1;    // -1: none, unless the script has a stop line
-    bool mono = false;             // behave as without a colour graphics display
+    int frameMs = 0;             // the frame period in counts; 0: the script's, else the default
+    std::int64_t stopAtUs = -1;  // -1: none, unless the script has a stop line
+    bool mono = false;           // behave as without a colour graphics display
 
     // A game begun straight after the start-up, at startLevel (2 or more) in
     // startRoom (1-5): the game's own way to the levels above 5, through the

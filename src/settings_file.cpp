@@ -75,7 +75,8 @@ std::vector<SettingLine> readSettingLines(std::string_view text,
     forEachLine(text, [&](int number, std::string_view line, std::size_t, std::size_t) {
         if (skipped(line)) return;
         const std::size_t eq = line.find('=');
-        const std::string_view name = eq == std::string_view::npos ? "" : trimmed(line.substr(0, eq));
+        const std::string_view name =
+            eq == std::string_view::npos ? "" : trimmed(line.substr(0, eq));
         if (name.empty()) {
             problems.push_back({number, "not a setting (NAME = VALUE)"});
             return;
@@ -103,7 +104,8 @@ std::string withSetting(std::string_view text, std::string_view name, std::strin
         std::string_view whole = std::string_view(out).substr(start, end - start);
         if (!done && !skipped(text)) {
             const std::size_t eq = text.find('=');
-            if (eq != std::string_view::npos && settingName(trimmed(text.substr(0, eq))) == wanted) {
+            if (eq != std::string_view::npos &&
+                settingName(trimmed(text.substr(0, eq))) == wanted) {
                 result += line;
                 if (!whole.empty() && whole.back() == '\r') result += '\r';
                 result += '\n';

@@ -39,7 +39,8 @@ std::vector<std::uint8_t> drawIcon(int size) {
             const int colour = pointColour(machine.screen, x / scale, y / scale);
             if (colour == 0) continue;  // empty space stays transparent
             const std::uint32_t rgb = displayedColour(machine.screen, colour);
-            std::uint8_t* p = rgba.data() + (static_cast<std::size_t>(top + y) * size + left + x) * 4;
+            std::uint8_t* p =
+                rgba.data() + (static_cast<std::size_t>(top + y) * size + left + x) * 4;
             p[0] = static_cast<std::uint8_t>(rgb >> 16);
             p[1] = static_cast<std::uint8_t>(rgb >> 8);
             p[2] = static_cast<std::uint8_t>(rgb);
@@ -63,8 +64,8 @@ bool writeIconSource(const std::string& path, int size) {
     std::fprintf(f, "const std::uint32_t windowIconPixels[%d] = {", size * size);
     for (int i = 0; i < size * size; ++i) {
         const std::uint8_t* p = rgba.data() + static_cast<std::size_t>(i) * 4;
-        const std::uint32_t argb = std::uint32_t(p[3]) << 24 | std::uint32_t(p[0]) << 16 |
-                                   std::uint32_t(p[1]) << 8 | p[2];
+        const std::uint32_t argb =
+            std::uint32_t(p[3]) << 24 | std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
         std::fprintf(f, "%s0x%08x,", i % 8 == 0 ? "\n    " : " ", argb);
     }
     std::fprintf(f, "\n};\n\n}  // namespace zeb\n");
@@ -95,7 +96,8 @@ bool writeIcon(const std::string& dir, int size) {
 int main(int argc, char** argv) {
     const bool source = argc == 4 && std::string(argv[1]) == "--source";
     if (argc < 3 || (std::string(argv[1]) == "--source" && !source)) {
-        std::fprintf(stderr, "usage: zeb_make_icon DIR SIZE... | zeb_make_icon --source FILE SIZE\n");
+        std::fprintf(stderr,
+                     "usage: zeb_make_icon DIR SIZE... | zeb_make_icon --source FILE SIZE\n");
         return 2;
     }
     // As at start-up: the graphics mode with palette 0 on black, then the

@@ -92,7 +92,8 @@ void observe(const GameState& g) {
         if (is(g.screen, "halftime")) ++watch.halftimes;
         watch.lastScreen = g.screen;
     }
-    if (g.lives < watch.lastLives) watch.deaths += static_cast<std::uint64_t>(watch.lastLives - g.lives);
+    if (g.lives < watch.lastLives)
+        watch.deaths += static_cast<std::uint64_t>(watch.lastLives - g.lives);
     watch.lastLives = g.lives;
     // A name entry may run without a wait when its keys are queued; the
     // table it changed shows it at the next look. The table read at
@@ -173,7 +174,8 @@ void printSummary(Machine& m) {
                 static_cast<unsigned long long>(watch.halftimes),
                 static_cast<unsigned long long>(watch.waits));
     std::printf("firstRoomUs %lld\n", static_cast<long long>(watch.firstRoomUs));
-    std::printf("stackBytes %zu\nstackBytesEarly %zu\n", watch.deepestStack, watch.deepestStackEarly);
+    std::printf("stackBytes %zu\nstackBytesEarly %zu\n", watch.deepestStack,
+                watch.deepestStackEarly);
     std::printf("rssFirstKb %ld\nrssMaxKb %ld\nrssLastKb %ld\n", watch.rssFirstKb, watch.rssMaxKb,
                 watch.rssLastKb);
     for (int level = 0; level < levelSlots; ++level) {
@@ -218,7 +220,8 @@ int main(int argc, char** argv) {
         else usage(("unknown option " + arg).c_str());
     }
     if (setup.script == nullptr) usage("no --script");
-    if (setup.startLevel != 0 && (setup.startLevel < 2 || setup.startRoom < 1 || setup.startRoom > 5))
+    if (setup.startLevel != 0 &&
+        (setup.startLevel < 2 || setup.startRoom < 1 || setup.startRoom > 5))
         usage("--start-level needs 2 or more and --start-room 1 to 5");
 
     RunProblem problem;

@@ -7,11 +7,9 @@
 
 namespace zeb {
 
-[[noreturn]] void callerError(const char* format, ...)
-    __attribute__((format(printf, 1, 2)));
+[[noreturn]] void callerError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Errors inside the game itself (a state that no path of the game reaches).
-[[noreturn]] void internalError(const char* format, ...)
-    __attribute__((format(printf, 1, 2)));
+[[noreturn]] void internalError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 }  // namespace zeb

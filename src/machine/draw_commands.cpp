@@ -16,8 +16,8 @@ struct Move {
 };
 
 constexpr Move moves[] = {
-    {'U', 0, -1}, {'D', 0, 1},  {'L', -1, 0}, {'R', 1, 0},
-    {'E', 1, -1}, {'F', 1, 1},  {'G', -1, 1}, {'H', -1, -1},
+    {'U', 0, -1}, {'D', 0, 1}, {'L', -1, 0}, {'R', 1, 0},
+    {'E', 1, -1}, {'F', 1, 1}, {'G', -1, 1}, {'H', -1, -1},
 };
 
 // Counts beyond this are cut, keeping the pen arithmetic far from overflow;

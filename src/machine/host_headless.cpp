@@ -14,7 +14,6 @@ void headlessSilence(Machine&, std::int64_t) {}
 
 }  // namespace
 
-const Backend headlessBackend = {headlessHasColour, headlessAdvance, headlessNote,
-                                 headlessSilence};
+const Backend headlessBackend = {headlessHasColour, headlessAdvance, headlessNote, headlessSilence};
 
 }  // namespace zeb

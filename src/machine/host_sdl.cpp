@@ -130,7 +130,8 @@ void saveScreenshot(SdlHost& h, Machine& m, const SDL_Event& e) {
     std::string scaled;
     const std::string folder = m.files.dir.empty() ? "." : m.files.dir;
     if (!nextShotNames(plain, scaled, folder)) {
-        std::fprintf(stderr, "zeb: cannot save a screenshot: every name up to zeb9999.png is taken in %s\n",
+        std::fprintf(stderr,
+                     "zeb: cannot save a screenshot: every name up to zeb9999.png is taken in %s\n",
                      folder.c_str());
         showNotice(h, "no free screenshot name");
         return;
@@ -204,8 +205,7 @@ void holdForPause(SdlHost& h, Machine& m) {
 
 void handleEvent(SdlHost& h, Machine& m, const SDL_Event& e) {
     switch (e.type) {
-        case SDL_QUIT:
-            endRun(m, 0);
+        case SDL_QUIT: endRun(m, 0);
         case SDL_WINDOWEVENT:
             videoHandleEvent(h.video, e);
             // The player has gone to another window: pause as Ctrl+NumLock
@@ -217,11 +217,8 @@ void handleEvent(SdlHost& h, Machine& m, const SDL_Event& e) {
                 holdForPause(h, m);
             return;
         case SDL_RENDER_TARGETS_RESET:
-        case SDL_RENDER_DEVICE_RESET:
-            videoHandleEvent(h.video, e);
-            return;
-        default:
-            break;
+        case SDL_RENDER_DEVICE_RESET: videoHandleEvent(h.video, e); return;
+        default: break;
     }
     if (isFullscreenKey(e)) {
         if (e.key.repeat == 0) playerTogglesFullscreen(h);
@@ -255,8 +252,8 @@ void waitForEvents(SdlHost& h, Machine& m, std::int64_t wakeNs) {
     const std::int64_t leftNs = wakeNs - hostNowNs();
     if (leftNs > 0) {
         SDL_Event e;
-        const auto ms = static_cast<int>(
-            std::min<std::int64_t>((leftNs + nsPerMs - 1) / nsPerMs, std::numeric_limits<int>::max()));
+        const auto ms = static_cast<int>(std::min<std::int64_t>((leftNs + nsPerMs - 1) / nsPerMs,
+                                                                std::numeric_limits<int>::max()));
         if (SDL_WaitEventTimeout(&e, ms) != 0) handleEvent(h, m, e);
     }
     pumpEvents(h, m);  // may pause, shifting the mapping, or end the run
@@ -332,7 +329,8 @@ void closeAtExit() {
 bool realDisplay() {
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver == nullptr) return false;
-    const bool inMemory = std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+    const bool inMemory =
+        std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
     if (!inMemory) return true;
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     return asked != nullptr && std::strstr(asked, driver) != nullptr;

@@ -14,7 +14,7 @@ struct HostOptions {
     int scale = 0;  // 0: the largest that fits the desktop, at most 4
     bool aspectSquare = false;
     int speedPercent = 100;
-    int volume = 100;  // 0-100
+    int volume = 100;        // 0-100
     bool focusPause = true;  // losing the window's focus pauses as Ctrl+NumLock does
     // --vsync on: the picture goes through a renderer that shows each change
     // whole at the display's next refresh, against tearing on a desktop

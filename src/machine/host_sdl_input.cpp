@@ -64,10 +64,8 @@ bool isModifier(SDL_Keycode sym) {
         case SDLK_RALT:
         case SDLK_LGUI:
         case SDLK_RGUI:
-        case SDLK_MODE:
-            return true;
-        default:
-            return false;
+        case SDLK_MODE: return true;
+        default: return false;
     }
 }
 
@@ -249,8 +247,7 @@ void inputHandleEvent(SdlInput* in, Machine& m, const SDL_Event& e) {
             }
             if (fromDevices) pressKey(m, e.key.keysym);
             return;
-        default:
-            return;
+        default: return;
     }
 }
 

@@ -46,8 +46,7 @@ struct VsyncPresenter final : Presenter {
     SDL_Surface* canvas() override {
         int width = 0;
         int height = 0;
-        if (SDL_GetRendererOutputSize(renderer, &width, &height) != 0 || width <= 0 ||
-            height <= 0)
+        if (SDL_GetRendererOutputSize(renderer, &width, &height) != 0 || width <= 0 || height <= 0)
             return nullptr;
         if (memory != nullptr && (memory->w != width || memory->h != height)) {
             SDL_FreeSurface(memory);

@@ -237,7 +237,8 @@ void drawPatch(SdlVideo* v, SDL_Surface* ws, const std::uint8_t* source, int sou
     const int py = v->picture.y + y0;
     if (fourByteChannels(ws->format)) {
         auto* out = static_cast<std::uint8_t*>(ws->pixels) +
-                    static_cast<std::ptrdiff_t>(py) * ws->pitch + static_cast<std::ptrdiff_t>(px) * 4;
+                    static_cast<std::ptrdiff_t>(py) * ws->pitch +
+                    static_cast<std::ptrdiff_t>(px) * 4;
         drawScaled(source, sourceWidth, colours, v->columns, v->rows, x0, x1, y0, y1, out,
                    ws->pitch);
         return;
@@ -248,7 +249,8 @@ void drawPatch(SdlVideo* v, SDL_Surface* ws, const std::uint8_t* source, int sou
     if (v->staging.size() < need) v->staging.resize(need);
     auto* stage = reinterpret_cast<std::uint8_t*>(v->staging.data());
     drawScaled(source, sourceWidth, colours, v->columns, v->rows, x0, x1, y0, y1, stage, w * 4);
-    auto* out = static_cast<std::uint8_t*>(ws->pixels) + static_cast<std::ptrdiff_t>(py) * ws->pitch +
+    auto* out = static_cast<std::uint8_t*>(ws->pixels) +
+                static_cast<std::ptrdiff_t>(py) * ws->pitch +
                 static_cast<std::ptrdiff_t>(px) * ws->format->BytesPerPixel;
     SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, stage, w * 4, ws->format->format, out,
                       ws->pitch);
@@ -270,8 +272,8 @@ int drawChanges(SdlVideo* v, Surface& s, bool cursorShown, SDL_Surface* canvas) 
         // A driver may take a new size of the window only after the first
         // picture at that size: Mesa's software OpenGL then shows it shifted
         // until the next one. The next present draws the whole again.
-        v->settling = canvas != v->surface || canvas->w != v->surfaceWidth ||
-                      canvas->h != v->surfaceHeight;
+        v->settling =
+            canvas != v->surface || canvas->w != v->surfaceWidth || canvas->h != v->surfaceHeight;
         v->surface = canvas;
         v->surfaceWidth = canvas->w;
         v->surfaceHeight = canvas->h;
@@ -434,16 +436,13 @@ void videoHandleEvent(SdlVideo* v, const SDL_Event& e) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_MAXIMIZED:
-            v->redraw = true;
-            break;
+        case SDL_WINDOWEVENT_MAXIMIZED: v->redraw = true; break;
         case SDL_WINDOWEVENT_MOVED:
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
             readRefresh(v);
             v->redraw = true;
             break;
-        default:
-            break;
+        default: break;
     }
 }
 

@@ -36,8 +36,7 @@ void zeb_wait_until(double untilMs);
 void zeb_wake();
 // Copies the rectangle x, y, w, h of an RGBA picture of width x height (the
 // canvas's own size) to the page's canvas.
-void zeb_show_picture(const std::uint8_t* rgba, int width, int height, int x, int y, int w,
-                      int h);
+void zeb_show_picture(const std::uint8_t* rgba, int width, int height, int x, int y, int w, int h);
 // A note was handed to the speaker: the page's audio wakes if it rests.
 void zeb_speaker_wanted();
 // The game is paused (1) until the next key, or goes on (0).
@@ -51,9 +50,9 @@ int zeb_load_script(const char* path, const char* into, char* problem, int capac
 void zeb_page_setup(int aspectSquare, int headless);
 // The run is over: its exit status, whether the stop time ended it, and the
 // texts of the dumps, the sound log and the recording.
-void zeb_run_ended(int status, int stopped, const char* state, int stateLength,
-                   const char* screen, int screenLength, const char* sound, int soundLength,
-                   const char* record, int recordLength);
+void zeb_run_ended(int status, int stopped, const char* state, int stateLength, const char* screen,
+                   int screenLength, const char* sound, int soundLength, const char* record,
+                   int recordLength);
 }
 
 namespace zeb {
@@ -229,12 +228,12 @@ struct NamedKey {
     const char* pc;
 };
 constexpr NamedKey namedKeys[] = {
-    {"ArrowUp", "Up"},     {"ArrowDown", "Down"}, {"ArrowLeft", "Left"}, {"ArrowRight", "Right"},
-    {"Home", "Home"},      {"End", "End"},        {"PageUp", "PgUp"},    {"PageDown", "PgDn"},
-    {"Insert", "Ins"},     {"Delete", "Del"},     {"Enter", "Enter"},    {"Backspace", "Backspace"},
-    {"Escape", "Esc"},     {"F1", "F1"},          {"F2", "F2"},          {"F3", "F3"},
-    {"F4", "F4"},          {"F5", "F5"},          {"F6", "F6"},          {"F7", "F7"},
-    {"F8", "F8"},          {"F9", "F9"},          {"F10", "F10"},
+    {"ArrowUp", "Up"}, {"ArrowDown", "Down"}, {"ArrowLeft", "Left"}, {"ArrowRight", "Right"},
+    {"Home", "Home"},  {"End", "End"},        {"PageUp", "PgUp"},    {"PageDown", "PgDn"},
+    {"Insert", "Ins"}, {"Delete", "Del"},     {"Enter", "Enter"},    {"Backspace", "Backspace"},
+    {"Escape", "Esc"}, {"F1", "F1"},          {"F2", "F2"},          {"F3", "F3"},
+    {"F4", "F4"},      {"F5", "F5"},          {"F6", "F6"},          {"F7", "F7"},
+    {"F8", "F8"},      {"F9", "F9"},          {"F10", "F10"},
 };
 
 bool isModifier(std::string_view key) {
@@ -497,7 +496,8 @@ EMSCRIPTEN_KEEPALIVE void zeb_canvas_size(int width, int height) {
     h.canvasHeight = height;
     h.canvas.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
     h.redraw = true;
-    if (h.machine != nullptr && (!h.options.headless || h.shownAny)) present(h, h.machine->screen, true);
+    if (h.machine != nullptr && (!h.options.headless || h.shownAny))
+        present(h, h.machine->screen, true);
 }
 
 // The page's audio, once it has been allowed to start (on the first key).

@@ -227,16 +227,18 @@ bool parseScript(const std::string& text, Script& script, std::string& error) {
         const bool relative = words[0][0] == '+';
         std::int64_t us = 0;
         if (!parseCounts(relative ? words[0].substr(1) : words[0], us))
-            return fail(error, lineNumber,
-                        "bad time " + quoted(words[0]) +
-                            " (counts with at most three decimals, or +N)");
+            return fail(
+                error, lineNumber,
+                "bad time " + quoted(words[0]) + " (counts with at most three decimals, or +N)");
         e.timeUs = relative ? previousUs + us : us;
         // Else a recording of the replay would write a time no script reads.
         if (e.timeUs > latestCountsUs)
-            return fail(error, lineNumber,
-                        "time " + quoted(words[0]) + " goes past the latest time a script can name");
+            return fail(
+                error, lineNumber,
+                "time " + quoted(words[0]) + " goes past the latest time a script can name");
         if (e.timeUs < previousUs)
-            return fail(error, lineNumber, "time " + quoted(words[0]) + " is before the line above");
+            return fail(error, lineNumber,
+                        "time " + quoted(words[0]) + " is before the line above");
         if (n < 2) return fail(error, lineNumber, "an event is missing after the time");
 
         const std::string_view event = words[1];

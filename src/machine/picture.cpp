@@ -20,14 +20,13 @@ void renderTextPage(const Surface& s, bool cursorShown, Picture& out) {
     for (int y = 0; y < textPageHeight; ++y) {
         const int row = y / textCellHeight;
         const int line = y % textCellHeight;
-        const bool underlineRow = cursorShown && row == cursorRow && line >= cursorFirstLine &&
-                                  line <= cursorLastLine;
+        const bool underlineRow =
+            cursorShown && row == cursorRow && line >= cursorFirstLine && line <= cursorLastLine;
         const std::uint8_t* cells = s.text.data() + row * textColumns80;
         std::uint8_t* pixel = out.pixels.data() + y * textPageWidth;
         for (int column = 0; column < textColumns80; ++column) {
-            const std::uint8_t bits = underlineRow && column == cursorColumn
-                                          ? 0xFF
-                                          : glyph8x16(cells[column])[line];
+            const std::uint8_t bits =
+                underlineRow && column == cursorColumn ? 0xFF : glyph8x16(cells[column])[line];
             for (int x = 0; x < textCellWidth; ++x) *pixel++ = (bits >> (7 - x)) & 1;
         }
     }

@@ -16,8 +16,8 @@ namespace zeb {
 // The 80-column page's character cell and the size of the page in pixels.
 constexpr int textCellWidth = 8;
 constexpr int textCellHeight = 16;
-constexpr int textPageWidth = textColumns80 * textCellWidth;   // 640
-constexpr int textPageHeight = textRows * textCellHeight;      // 400
+constexpr int textPageWidth = textColumns80 * textCellWidth;  // 640
+constexpr int textPageHeight = textRows * textCellHeight;     // 400
 // The text page's colours: light grey ink on black paper, as the PC showed it.
 constexpr std::uint32_t textPaper = 0x000000;
 constexpr std::uint32_t textInk = 0xAAAAAA;

@@ -106,8 +106,7 @@ void drawScaled(const std::uint8_t* source, int sourceWidth,
             }
         }
         const std::uint8_t* a = source + static_cast<std::ptrdiff_t>(top) * sourceWidth;
-        const std::uint8_t* b =
-            source + static_cast<std::ptrdiff_t>(rows.next[uy]) * sourceWidth;
+        const std::uint8_t* b = source + static_cast<std::ptrdiff_t>(rows.next[uy]) * sourceWidth;
         auto* line = reinterpret_cast<std::uint32_t*>(out);
         for (int x = x0; x <= x1; ++x) {
             const auto ux = static_cast<std::size_t>(x);

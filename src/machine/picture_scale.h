@@ -32,8 +32,7 @@ constexpr int largestWindowScale = 4;
 // The largest scale, 1 to largestWindowScale, at which the window and the
 // frame the window manager puts around it (frameWidth across, frameHeight
 // down, both sides together) fit in an area of the desktop.
-int fittingScale(int areaWidth, int areaHeight, int frameWidth, int frameHeight,
-                 bool aspectSquare);
+int fittingScale(int areaWidth, int areaHeight, int frameWidth, int frameHeight, bool aspectSquare);
 
 // Lays out `window` pixels over `source` ones (both at least 1).
 void layoutAxis(ScaleAxis& axis, int source, int window);

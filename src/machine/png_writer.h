@@ -18,7 +18,6 @@ bool writePng(std::FILE* file, int width, int height, PngFormat format, PngRowSo
               const void* context);
 
 // The same for a picture that is already in memory, rows top to bottom.
-bool writePng(std::FILE* file, int width, int height, PngFormat format,
-              const std::uint8_t* pixels);
+bool writePng(std::FILE* file, int width, int height, PngFormat format, const std::uint8_t* pixels);
 
 }  // namespace zeb

@@ -1,10 +1,10 @@
 #include "machine/safe_file.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 namespace zeb {
 
@@ -144,7 +144,8 @@ int copyAside(const char* path, const char* suffix, std::string& kept) {
     for (;;) {
         const ssize_t n = ::read(in, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0 || (n > 0 && !writeAll(out, std::string_view(buffer, static_cast<std::size_t>(n))))) {
+        if (n < 0 ||
+            (n > 0 && !writeAll(out, std::string_view(buffer, static_cast<std::size_t>(n))))) {
             err = errno;
             break;
         }

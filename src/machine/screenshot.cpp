@@ -98,9 +98,8 @@ bool nextShotNames(std::string& path1x, std::string& pathScaled, const std::stri
         std::snprintf(stem, sizeof stem, "zeb%04d", n);
         // In the current directory the names stay bare, as the player sees them.
         const bool here = dir.empty() || dir == ".";
-        const std::filesystem::path plain =
-            here ? std::filesystem::path(std::string(stem) + ".png")
-                 : folder / (std::string(stem) + ".png");
+        const std::filesystem::path plain = here ? std::filesystem::path(std::string(stem) + ".png")
+                                                 : folder / (std::string(stem) + ".png");
         const std::filesystem::path scaled =
             here ? std::filesystem::path(std::string(stem) + "-4x3.png")
                  : folder / (std::string(stem) + "-4x3.png");

@@ -16,12 +16,12 @@ struct NamedKey {
 
 // The keys a script may name, with their character code or PC scan code.
 constexpr NamedKey namedKeys[] = {
-    {"Space", false, 32},    {"Enter", false, 13}, {"Esc", false, 27},  {"Backspace", false, 8},
-    {"Tab", false, 9},       {"Up", true, 72},     {"Down", true, 80},  {"Left", true, 75},
-    {"Right", true, 77},     {"Home", true, 71},   {"End", true, 79},   {"PgUp", true, 73},
-    {"PgDn", true, 81},      {"Ins", true, 82},    {"Del", true, 83},   {"F1", true, 59},
-    {"F2", true, 60},        {"F3", true, 61},     {"F4", true, 62},    {"F5", true, 63},
-    {"F6", true, 64},        {"F7", true, 65},     {"F8", true, 66},    {"F9", true, 67},
+    {"Space", false, 32}, {"Enter", false, 13}, {"Esc", false, 27}, {"Backspace", false, 8},
+    {"Tab", false, 9},    {"Up", true, 72},     {"Down", true, 80}, {"Left", true, 75},
+    {"Right", true, 77},  {"Home", true, 71},   {"End", true, 79},  {"PgUp", true, 73},
+    {"PgDn", true, 81},   {"Ins", true, 82},    {"Del", true, 83},  {"F1", true, 59},
+    {"F2", true, 60},     {"F3", true, 61},     {"F4", true, 62},   {"F5", true, 63},
+    {"F6", true, 64},     {"F7", true, 65},     {"F8", true, 66},   {"F9", true, 67},
     {"F10", true, 68},
 };
 
@@ -48,8 +48,8 @@ bool parseByte(std::string_view text, int& value) {
 
 std::size_t formatCounts(std::int64_t us, char* out, std::size_t capacity) {
     const bool negative = us < 0;
-    const std::uint64_t a = negative ? static_cast<std::uint64_t>(-(us + 1)) + 1
-                                     : static_cast<std::uint64_t>(us);
+    const std::uint64_t a =
+        negative ? static_cast<std::uint64_t>(-(us + 1)) + 1 : static_cast<std::uint64_t>(us);
     const unsigned long long whole = a / 1000;
     unsigned fraction = static_cast<unsigned>(a % 1000);
     int n;
@@ -124,7 +124,8 @@ bool keyFromName(std::string_view name, char bytes[2], int& length) {
         return true;
     }
     int code = 0;
-    if (name.size() > 5 && sameName(name.substr(0, 5), "code:") && parseByte(name.substr(5), code)) {
+    if (name.size() > 5 && sameName(name.substr(0, 5), "code:") &&
+        parseByte(name.substr(5), code)) {
         bytes[0] = static_cast<char>(code);
         bytes[1] = 0;
         length = 1;

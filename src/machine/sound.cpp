@@ -141,46 +141,45 @@ void playTune(Machine& m, std::string_view text) {
     while (at < text.size()) {
         const char c = text[at++];
         switch (c) {
-        case ' ':
-            break;
-        case 'M': {
-            const char mode = at < text.size() ? text[at++] : '\0';
-            if (mode == 'B') s.background = true;
-            else if (mode == 'F') s.background = false;
-            else if (mode == 'N') s.normalArticulation = true;
-            else if (mode == 'L') s.normalArticulation = false;
-            else
-                internalError("playTune: unknown mode M%c in \"%.*s\"", mode,
-                              static_cast<int>(text.size()), text.data());
-            break;
-        }
-        case 'O':
-            s.octave = numberInRange(text, at, 0, 6, 'O');
-            break;
-        case 'L':
-            s.defaultLength = numberInRange(text, at, 1, 64, 'L');
-            break;
-        case 'T':
-            s.tempo = numberInRange(text, at, 32, 255, 'T');
-            break;
-        case 'A': case 'B': case 'C': case 'D': case 'E': case 'F': case 'G': {
-            int semitone = letterSemitone[c - 'A'];
-            if (at < text.size() && (text[at] == '#' || text[at] == '+')) {
-                ++semitone;
-                ++at;
-            } else if (at < text.size() && text[at] == '-') {
-                --semitone;
-                ++at;
+            case ' ': break;
+            case 'M': {
+                const char mode = at < text.size() ? text[at++] : '\0';
+                if (mode == 'B') s.background = true;
+                else if (mode == 'F') s.background = false;
+                else if (mode == 'N') s.normalArticulation = true;
+                else if (mode == 'L') s.normalArticulation = false;
+                else
+                    internalError("playTune: unknown mode M%c in \"%.*s\"", mode,
+                                  static_cast<int>(text.size()), text.data());
+                break;
             }
-            int length = s.defaultLength;
-            if (at < text.size() && text[at] >= '0' && text[at] <= '9')
-                length = numberInRange(text, at, 1, 64, c);
-            playNote(m, semitone, length);
-            break;
-        }
-        default:
-            internalError("playTune: unknown command '%c' in \"%.*s\"", c,
-                          static_cast<int>(text.size()), text.data());
+            case 'O': s.octave = numberInRange(text, at, 0, 6, 'O'); break;
+            case 'L': s.defaultLength = numberInRange(text, at, 1, 64, 'L'); break;
+            case 'T': s.tempo = numberInRange(text, at, 32, 255, 'T'); break;
+            case 'A':
+            case 'B':
+            case 'C':
+            case 'D':
+            case 'E':
+            case 'F':
+            case 'G': {
+                int semitone = letterSemitone[c - 'A'];
+                if (at < text.size() && (text[at] == '#' || text[at] == '+')) {
+                    ++semitone;
+                    ++at;
+                } else if (at < text.size() && text[at] == '-') {
+                    --semitone;
+                    ++at;
+                }
+                int length = s.defaultLength;
+                if (at < text.size() && text[at] >= '0' && text[at] <= '9')
+                    length = numberInRange(text, at, 1, 64, c);
+                playNote(m, semitone, length);
+                break;
+            }
+            default:
+                internalError("playTune: unknown command '%c' in \"%.*s\"", c,
+                              static_cast<int>(text.size()), text.data());
         }
     }
 }

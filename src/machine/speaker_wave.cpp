@@ -32,7 +32,7 @@ constexpr double quietLevel = 1e-4;
 constexpr std::int64_t resyncNs = 25000000;
 constexpr std::int64_t soundingResyncNs = 200000000;
 constexpr std::int64_t slewDivisor = 8;
-constexpr int ringSize = 1024;   // events in flight from the game to the device
+constexpr int ringSize = 1024;  // events in flight from the game to the device
 constexpr int noteCapacity = 1024;
 
 enum class EventKind { note, silence, hold, resume };
@@ -137,12 +137,8 @@ void applyEvents(SpeakerWave* a, std::int64_t renderNs) {
     AudioEvent e;
     while (pop(a, e)) {
         switch (e.kind) {
-            case EventKind::note:
-                addNote(a, e, renderNs);
-                break;
-            case EventKind::silence:
-                cutAt(a, e.aNs, renderNs);
-                break;
+            case EventKind::note: addNote(a, e, renderNs); break;
+            case EventKind::silence: cutAt(a, e.aNs, renderNs); break;
             case EventKind::hold:
                 a->holdPending = true;
                 a->holdAtNs = e.aNs;
@@ -276,8 +272,8 @@ void waveRender(SpeakerWave* a, float* out, int n, std::int64_t nowNs) {
 }
 
 bool waveQuiet(const SpeakerWave* w) {
-    const bool nothingHanded = w->written.load(std::memory_order_acquire) ==
-                               w->taken.load(std::memory_order_acquire);
+    const bool nothingHanded =
+        w->written.load(std::memory_order_acquire) == w->taken.load(std::memory_order_acquire);
     return nothingHanded && w->count == 0 && w->amplitude <= 0.0f &&
            std::fabs(w->dcOut) < quietLevel;
 }

@@ -264,8 +264,8 @@ void putBlock(Surface& s, int x, int y, const SpriteBlock& block, PutAction acti
                     x, y, w, h, room);
     }
     if (x < 0 || y < 0 || x + w > screenWidth || y + h > screenHeight) {
-        callerError("putBlock(%d, %d, %dx%d block): the block does not lie wholly on the screen",
-                    x, y, w, h);
+        callerError("putBlock(%d, %d, %dx%d block): the block does not lie wholly on the screen", x,
+                    y, w, h);
     }
     s.lastPointX = x;
     s.lastPointY = y;

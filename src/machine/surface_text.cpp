@@ -205,8 +205,7 @@ void locate(Surface& s, int row, int col, int cursorVisible) {
                     pageWidth(s));
     }
     if (cursorVisible < -1 || cursorVisible > 1) {
-        callerError("locate(%d, %d, %d): cursor switch other than 0 or 1", row, col,
-                    cursorVisible);
+        callerError("locate(%d, %d, %d): cursor switch other than 0 or 1", row, col, cursorVisible);
     }
     if (row != 0) s.cursorRow = row;
     if (col != 0) s.cursorColumn = col;

@@ -1,10 +1,10 @@
 // The frame loop: one pass is one frame of a room. Every duration of play
 // (oxygen, jumps, the robots' pace and aim) is counted in these frames.
+#include "machine/machine.h"
 #include "play/play.h"
 #include "world/game_state.h"
 #include "world/hero.h"
 #include "world/vocabulary.h"
-#include "machine/machine.h"
 
 namespace zeb {
 
@@ -14,8 +14,8 @@ namespace {
 // than 8 up or down, at the positions the previous frame left.
 bool caughtByRobot(const GameState& g) {
     for (int k = 1; k <= 3; ++k) {
-        if (g.robotX[k] - 4 < g.heroX && g.heroX < g.robotX[k] + 4 &&
-            g.robotY[k] - 8 < g.heroY && g.heroY < g.robotY[k] + 8)
+        if (g.robotX[k] - 4 < g.heroX && g.heroX < g.robotX[k] + 4 && g.robotY[k] - 8 < g.heroY &&
+            g.heroY < g.robotY[k] + 8)
             return true;
     }
     return false;

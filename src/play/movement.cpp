@@ -1,11 +1,11 @@
 // Zeb's movement: standing and walking under keyboard or joystick control,
 // falling, jumping and climbing. The screen is the map: every decision reads
 // a single pixel at a fixed place relative to his sprite.
+#include "machine/machine.h"
 #include "play/play.h"
 #include "world/game_state.h"
 #include "world/hero.h"
 #include "world/vocabulary.h"
-#include "machine/machine.h"
 
 namespace zeb {
 
@@ -13,7 +13,8 @@ namespace {
 
 // Walking and jumping turn at the screen edges instead of stopping.
 void edgeTurn(GameState& g) {
-    if (g.heroX + g.heroDx < leftmostHeroX || g.heroX + g.heroDx > rightmostHeroX) g.heroDx = -g.heroDx;
+    if (g.heroX + g.heroDx < leftmostHeroX || g.heroX + g.heroDx > rightmostHeroX)
+        g.heroDx = -g.heroDx;
 }
 
 // Movement sounds come on the first robot's beat only, one frame in three.

@@ -128,7 +128,8 @@ Step endOfLife(GameState& g, Machine& m, int) {
     for (int i = 1; i <= items; ++i) {
         const int x = roundValue(g.itemX[room][i]);
         const int y = roundValue(g.itemY[room][i]);
-        if (pointColour(m.screen, x + 3, y + 11) == itemColour) putBlock(m.screen, x, y, g.spriteKey);
+        if (pointColour(m.screen, x + 3, y + 11) == itemColour)
+            putBlock(m.screen, x, y, g.spriteKey);
     }
     g.oxygenTicks = 0;
     if (room == 5) {

@@ -57,7 +57,7 @@ HookResult room4Hook(GameState& g, Machine& m);
 HookResult room5Hook(GameState& g, Machine& m);
 
 // Room outcomes
-Step pickUpItem(GameState& g, Machine& m);  // frameGoesOn unless the room is complete
+Step pickUpItem(GameState& g, Machine& m);             // frameGoesOn unless the room is complete
 Step completeRoom(GameState& g, Machine& m, int arg);  // then exits.nextRoom
 Step caughtDeath(GameState& g, Machine& m, int arg);
 Step fatalFallDeath(GameState& g, Machine& m, int arg);

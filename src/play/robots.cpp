@@ -1,10 +1,10 @@
 // The robots: one of the three acts in each frame, in turn. It patrols its
 // floor, may turn towards Zeb when he is on its level, and on the harder
 // levels stops, aims and fires a beam along its floor.
+#include "machine/machine.h"
 #include "play/play.h"
 #include "world/game_state.h"
 #include "world/vocabulary.h"
-#include "machine/machine.h"
 
 namespace zeb {
 
@@ -20,9 +20,7 @@ static void putRobot(GameState& g, Machine& m, int k) {
     putBlock(m.screen, roundValue(g.robotX[k]), roundValue(g.robotY[k]), g.spriteRobot);
 }
 
-static void faceZeb(GameState& g, int k) {
-    g.robotDir[k] = g.robotX[k] > g.heroX ? -1.0f : 1.0f;
-}
+static void faceZeb(GameState& g, int k) { g.robotDir[k] = g.robotX[k] > g.heroX ? -1.0f : 1.0f; }
 
 // One patrol step: turn back before the floor ends (robots walk on floors,
 // slides and shafts only), then move by the level's pace.

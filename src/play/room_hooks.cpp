@@ -3,13 +3,13 @@
 // room 5's moving platforms.
 #include <iterator>
 
-#include "world/shapes.h"
+#include "machine/draw_commands.h"
+#include "machine/machine.h"
 #include "play/play.h"
 #include "world/game_state.h"
 #include "world/hero.h"
+#include "world/shapes.h"
 #include "world/vocabulary.h"
-#include "machine/draw_commands.h"
-#include "machine/machine.h"
 
 namespace zeb {
 
@@ -17,8 +17,8 @@ namespace {
 
 // ---- Room 1 ---------------------------------------------------------------
 
-constexpr float hiddenWatchX = 300;   // jumps right of this column are counted
-constexpr float revealCount = 40;     // 20 counted jump frames, 2 each
+constexpr float hiddenWatchX = 300;  // jumps right of this column are counted
+constexpr float revealCount = 40;    // 20 counted jump frames, 2 each
 constexpr float doorX = 310, doorY = 148;
 constexpr int hiddenLadderSections = 7;
 
@@ -48,7 +48,10 @@ constexpr LadderEnd ladderFeet[] = {
 
 // The first top is also where the secret event waits.
 constexpr LadderEnd ladderTops[] = {
-    {52, 66, 70}, {47, 0, 4}, {151, 273, 277}, {56, 307, 311},
+    {52, 66, 70},
+    {47, 0, 4},
+    {151, 273, 277},
+    {56, 307, 311},
 };
 
 bool atLadderEnd(const GameState& g, const LadderEnd& e) {

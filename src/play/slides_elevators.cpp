@@ -1,11 +1,11 @@
 // Room 2's slides and room 3's elevators. Neither device has a moving part
 // on the screen: slides and shafts are drawn once in colour 2 and only Zeb
 // moves, one pixel per frame, without his control.
+#include "machine/machine.h"
 #include "play/play.h"
 #include "world/game_state.h"
 #include "world/hero.h"
 #include "world/vocabulary.h"
-#include "machine/machine.h"
 
 namespace zeb {
 
@@ -27,9 +27,9 @@ constexpr Shaft shafts[] = {
     {253, 267, 260, -1},  // right, up
 };
 
-constexpr int shaftTop = 55;     // above this the ride is over (an up ride stops at 54)
-constexpr int shaftBottom = 177; // below this too (the down ride stops at 178, the floor)
-constexpr int driftLimit = 8;    // how far the centre column may drift from the shaft's centre
+constexpr int shaftTop = 55;      // above this the ride is over (an up ride stops at 54)
+constexpr int shaftBottom = 177;  // below this too (the down ride stops at 178, the floor)
+constexpr int driftLimit = 8;     // how far the centre column may drift from the shaft's centre
 
 }  // namespace
 

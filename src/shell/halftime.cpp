@@ -1,10 +1,10 @@
 // The halftime after room 5: the congratulation, the show of the level, and
 // the next cycle of rooms at one level higher with one man more.
+#include "machine/machine.h"
 #include "shell/halftime_shows.h"
 #include "shell/shell.h"
 #include "world/game_state.h"
 #include "world/room_data.h"
-#include "machine/machine.h"
 
 namespace zeb {
 

@@ -195,10 +195,10 @@ void pressShow(GameState& g, Machine& m) {
     drawPlatform(m, -1, 150, 321);  // from edge to edge
     drawPlatform(m, 100, 100, 190);
     drawLadder(g, m, 157, 101, 1, 12);
-    fillBox(m.screen, 105, 102, 125, 115, 2);  // the head, under the platform
-    drawBox(m.screen, 105, 116, 125, 150, 3);  // the frame, down to the floor
-    fillBox(m.screen, 113, 116, 117, 130, 3);  // the ram
-    drawLine(m.screen, 110, 131, 120, 131, 3); // the ram's foot
+    fillBox(m.screen, 105, 102, 125, 115, 2);   // the head, under the platform
+    drawBox(m.screen, 105, 116, 125, 150, 3);   // the frame, down to the floor
+    fillBox(m.screen, 113, 116, 117, 130, 3);   // the ram
+    drawLine(m.screen, 110, 131, 120, 131, 3);  // the ram's foot
     placeHero(g, m, 90, 138, 1, 0);
     placeRobot(g, m, 1, -55, 138, 1, false);
 

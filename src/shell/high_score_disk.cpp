@@ -1,9 +1,9 @@
 #include "shell/high_score_disk.h"
 
-#include <algorithm>
-#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
 
 #include "machine/safe_file.h"
 #include "shell/high_score_file.h"

@@ -181,8 +181,8 @@ Step showHighScores(GameState& g, Machine& m, int) {
     printText(m.screen, {"High Scores"}, Ending::newline);
     for (int p = 1; p <= 5; ++p) {
         locate(m.screen, p + 7, 8);
-        printUsing(m.screen, "\\        \\ - #######", {std::string_view(g.hiName[p]), g.hiScore[p]},
-                   Ending::newline);
+        printUsing(m.screen, "\\        \\ - #######",
+                   {std::string_view(g.hiName[p]), g.hiScore[p]}, Ending::newline);
     }
     return goTo(mainMenu);
 }

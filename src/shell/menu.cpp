@@ -19,11 +19,7 @@ constexpr std::size_t longestCode = 4;  // a start code is four characters
 
 // diffA, diffB, diffC, diffD for levels 1-5; every higher level plays as 5.
 constexpr float difficultyTable[5][4] = {
-    {0, 0, 1, 0},
-    {0, 1, 1, 0},
-    {1, 0, 1, 60},
-    {0, 1, 2, 0},
-    {1, 1, 2, 80},
+    {0, 0, 1, 0}, {0, 1, 1, 0}, {1, 0, 1, 60}, {0, 1, 2, 0}, {1, 1, 2, 80},
 };
 
 // The sound switch stores the 16-bit complement, so it goes 1 -> -2 -> 1.
@@ -54,10 +50,8 @@ bool dispatchKey(GameState& g, Machine& m, Step& next) {
         return false;
     }
     if (c == 'C' || c == 'c') {
-        if (g.controlMode == joystickMode)
-            g.controlMode = keyboardMode;
-        else if (g.controlMode == keyboardMode)
-            g.controlMode = joystickMode;
+        if (g.controlMode == joystickMode) g.controlMode = keyboardMode;
+        else if (g.controlMode == keyboardMode) g.controlMode = joystickMode;
         m.input.stickControl = g.controlMode != keyboardMode;
         redrawFrom(g, m, 22);
         return false;
@@ -108,9 +102,10 @@ void printMenuLines(const GameState& g, Machine& m, int fromRow) {
     }
     if (fromRow <= 22) {
         locate(m.screen, 22, 10);
-        printText(m.screen,
-                  {g.controlMode == keyboardMode ? "C   -  Keyboard Control" : "C   -  Joystick Control"},
-                  Ending::newline);
+        printText(
+            m.screen,
+            {g.controlMode == keyboardMode ? "C   -  Keyboard Control" : "C   -  Joystick Control"},
+            Ending::newline);
     }
     locate(m.screen, 23, 10);
     printText(m.screen, {"V   -  Veiw High Scores"}, Ending::newline);

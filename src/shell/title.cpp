@@ -24,8 +24,7 @@ struct SceneLine {
     int x1, y1, x2, y2;
 };
 constexpr SceneLine slideLines[] = {
-    {50, 61, 56, 61},
-    {50, 61, 77, 88}, {52, 61, 79, 88}, {54, 61, 81, 88}, {56, 61, 83, 88},
+    {50, 61, 56, 61}, {50, 61, 77, 88}, {52, 61, 79, 88}, {54, 61, 81, 88}, {56, 61, 83, 88},
 };
 
 void putMover(GameState& g, Machine& m) {
@@ -44,7 +43,7 @@ void drawScene(GameState& g, Machine& m) {
     putMover(g, m);
     drawPlatform(m, 200, 90, 280);  // the right platform
     drawLadderBoxes(g, m, 251, 91, ladderColour, 7, ladderColour);
-    drawPlatform(m, 0, 120, 280);  // the floor
+    drawPlatform(m, 0, 120, 280);                    // the floor
     drawBox(m.screen, 0, 40, 15, 120, shaftColour);  // the tube
     drawMenuBox(m);
     printMenuLines(g, m, 20);

@@ -38,8 +38,7 @@ struct PageOptions {
 // The game state and the machine are big; they live for the whole run.
 Run run;
 
-bool bad(std::string& problem, std::string_view name, std::string_view value,
-         const char* allowed) {
+bool bad(std::string& problem, std::string_view name, std::string_view value, const char* allowed) {
     problem = "zeb: bad value '" + std::string(value) + "' for " + std::string(name) + " (" +
               allowed + ")";
     return false;

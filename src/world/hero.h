@@ -8,8 +8,8 @@ namespace zeb {
 
 constexpr int heroWidth = 7;
 constexpr int heroHeight = 12;
-constexpr int heroCentreDx = 3;    // his centre column, from heroX
-constexpr int belowSupportDy = 13; // the row below the one he stands on, from heroY
+constexpr int heroCentreDx = 3;     // his centre column, from heroX
+constexpr int belowSupportDy = 13;  // the row below the one he stands on, from heroY
 
 struct GameState;
 struct Machine;

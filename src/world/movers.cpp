@@ -7,7 +7,8 @@
 namespace zeb {
 
 void putMovers(GameState& g, Machine& m) {
-    for (const MoverTrack& t : moverTracks) putBlock(m.screen, roundValue(g.*t.x), t.y, g.spriteMover);
+    for (const MoverTrack& t : moverTracks)
+        putBlock(m.screen, roundValue(g.*t.x), t.y, g.spriteMover);
 }
 
 void resetMovers(GameState& g) {

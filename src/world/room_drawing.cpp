@@ -53,8 +53,7 @@ void drawSection(GameState& g, Machine& m) {
         g.geomEnd = readDataNumber(g);
         if (marker == 'P')
             drawPlatform(m, roundValue(g.scratchN), roundValue(g.geomY), roundValue(g.geomEnd));
-        else
-            drawLadder(g, m, roundValue(g.scratchN), roundValue(g.geomY), roundValue(g.geomEnd));
+        else drawLadder(g, m, roundValue(g.scratchN), roundValue(g.geomY), roundValue(g.geomEnd));
     }
 }
 
@@ -98,7 +97,8 @@ void drawSpecialRoom(GameState& g, Machine& m) {
     g.workString += g.ladderString;
     setPixel(m.screen, 157, 141, ladderColour);
     drawCommands(m.screen, g.workString);
-    drawLine(m.screen, 157, 178, 163, 178, ladderColour);  // the rung Zeb climbs up by from the floor
+    drawLine(m.screen, 157, 178, 163, 178,
+             ladderColour);  // the rung Zeb climbs up by from the floor
 }
 
 }  // namespace
@@ -119,11 +119,8 @@ void drawRoom(GameState& g, Machine& m) {
             drawLine(m.screen, 157, 81, 203, 74);  // the ramp, in the default colour 3
             drawLine(m.screen, 157, 82, 203, 75);
             break;
-        case 6:
-            drawSpecialRoom(g, m);
-            return;  // reads no geometry block
-        default:
-            break;
+        case 6: drawSpecialRoom(g, m); return;  // reads no geometry block
+        default: break;
     }
     drawGeometryBlock(g, m);
 }

@@ -6,6 +6,7 @@
 
 namespace zeb {
 
+// clang-format off
 const std::string_view roomDataItems[] = {
     // The drawing strings: hero, robot, key, fall picture, mover, out-of-oxygen
     // picture, spare-man icon.
@@ -143,6 +144,7 @@ const std::string_view roomDataItems[] = {
     "999",
     "E",
 };
+// clang-format on
 
 const int roomDataItemCount = static_cast<int>(sizeof roomDataItems / sizeof roomDataItems[0]);
 

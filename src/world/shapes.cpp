@@ -12,8 +12,7 @@ void drawPlatform(Machine& m, int x1, int y, int x2) {
     drawLine(m.screen, x1 + 1, y + 1, x2 - 1, y + 1, floorColour);
 }
 
-void drawLadderBoxes(GameState& g, Machine& m, int x, int y, int colour, int boxes,
-                     int penColour) {
+void drawLadderBoxes(GameState& g, Machine& m, int x, int y, int colour, int boxes, int penColour) {
     // Reuses workString's capacity, so a ladder revealed in play allocates nothing.
     g.workString.assign(1, 'C');
     g.workString.push_back(static_cast<char>('0' + colour));

@@ -19,7 +19,6 @@ void drawPlatform(Machine& m, int x1, int y, int x2);
 // `colour`, rails at x and x + 6 from row y to y + 3 * boxes, rungs every
 // third row. The pen is placed by setPixel(x, y, penColour), whose pixel the
 // first move repaints.
-void drawLadderBoxes(GameState& g, Machine& m, int x, int y, int colour, int boxes,
-                     int penColour);
+void drawLadderBoxes(GameState& g, Machine& m, int x, int y, int colour, int boxes, int penColour);
 
 }  // namespace zeb

@@ -44,13 +44,14 @@ constexpr StateField field(const char* name) {
     static_assert(std::rank_v<T> <= 2, "the dump writes arrays of one or two dimensions");
     constexpr int rows = std::rank_v<T> >= 1 ? static_cast<int>(std::extent_v<T, 0>) - 1 : 0;
     constexpr int columns = std::rank_v<T> == 2 ? static_cast<int>(std::extent_v<T, 1>) - 1 : 0;
-    return {name, kindOf<std::remove_all_extents_t<T>>(), rows, columns, sizeof(T),
-            elementOf<Member>};
+    return {
+        name, kindOf<std::remove_all_extents_t<T>>(), rows, columns, sizeof(T), elementOf<Member>};
 }
 
 // The field's own name is its name in the dump.
 #define ZEB_FIELD(member) field<&GameState::member>(#member)
 
+// clang-format off
 constexpr StateField fields[] = {
     // Room and game progress
     ZEB_FIELD(room), ZEB_FIELD(level), ZEB_FIELD(typedCode), ZEB_FIELD(roomsToSkip),
@@ -89,6 +90,7 @@ constexpr StateField fields[] = {
     ZEB_FIELD(dataPosition), ZEB_FIELD(nextGeometryBlock), ZEB_FIELD(rndState), ZEB_FIELD(screen),
     ZEB_FIELD(exits),
 };
+// clang-format on
 
 #undef ZEB_FIELD
 
@@ -121,16 +123,16 @@ void text(std::FILE* f, const char* name, const std::string& v) {
 
 void value(std::FILE* f, const char* label, FieldKind kind, const void* v) {
     switch (kind) {
-    case FieldKind::number: number(f, label, *static_cast<const float*>(v)); break;
-    case FieldKind::whole: whole(f, label, *static_cast<const int*>(v)); break;
-    case FieldKind::wholeUnsigned: whole(f, label, *static_cast<const unsigned*>(v)); break;
-    case FieldKind::word: {
-        const char* w = *static_cast<const char* const*>(v);
-        word(f, label, w != nullptr ? w : "");
-        break;
-    }
-    case FieldKind::text: text(f, label, *static_cast<const std::string*>(v)); break;
-    case FieldKind::leftOut: break;
+        case FieldKind::number: number(f, label, *static_cast<const float*>(v)); break;
+        case FieldKind::whole: whole(f, label, *static_cast<const int*>(v)); break;
+        case FieldKind::wholeUnsigned: whole(f, label, *static_cast<const unsigned*>(v)); break;
+        case FieldKind::word: {
+            const char* w = *static_cast<const char* const*>(v);
+            word(f, label, w != nullptr ? w : "");
+            break;
+        }
+        case FieldKind::text: text(f, label, *static_cast<const std::string*>(v)); break;
+        case FieldKind::leftOut: break;
     }
 }
 

@@ -68,8 +68,8 @@ constexpr std::string_view upArrow = "H";
 constexpr std::string_view downArrow = "P";
 constexpr std::string_view leftArrow = "K";
 constexpr std::string_view rightArrow = "M";
-constexpr std::string_view endKey = "O";   // one pixel left
-constexpr std::string_view pgDnKey = "Q";  // one pixel right
+constexpr std::string_view endKey = "O";    // one pixel left
+constexpr std::string_view pgDnKey = "Q";   // one pixel right
 constexpr std::string_view spaceBar = " ";  // jump
 
 // The stick reads 0 to 255 on each axis; a reading inside this band is

@@ -56,27 +56,57 @@ const Golden goldens[] = {
     // The fourth item taken at frame 1226: 1000 points plus a bonus of
     // 3000 - 1226; room 2 has begun at clock 45075 and played five frames.
     {"room1-complete.zs",
-     {{"room", 2}, {"level", 1}, {"lives", 3}, {"score", 2774}, {"heroX", 213}, {"heroY", 179},
-      {"heroState", 0}, {"itemsTaken", 0}, {"oxygenTicks", 5}, {"nextGeometryBlock", 3},
+     {{"room", 2},
+      {"level", 1},
+      {"lives", 3},
+      {"score", 2774},
+      {"heroX", 213},
+      {"heroY", 179},
+      {"heroState", 0},
+      {"itemsTaken", 0},
+      {"oxygenTicks", 5},
+      {"nextGeometryBlock", 3},
       {"clock", 45232}},
-     {{185, 59, 2},    // top of a slide: room 2's geometry is drawn
-      {147, 89, 1}},   // room 2's first item lies there
+     {{185, 59, 2},   // top of a slide: room 2's geometry is drawn
+      {147, 89, 1}},  // room 2's first item lies there
      0x4ce0cfd4u},
     // Robot 1, at x 112 on the far side of the gap, fires leftwards: a beam of
     // 35 pixels that is not cut short, so the kill is the beam's, not a touch.
     {"level5-beam-death.zs",
-     {{"room", 1}, {"level", 5}, {"lives", 2}, {"score", 0}, {"heroX", 45}, {"heroY", 179},
-      {"heroState", 0}, {"beamLength", -35}, {"beamStartX", 112}, {"beamDir", -1},
-      {"beamCapped", 0}, {"oxygenTicks", 7}, {"clock", 14420}},
+     {{"room", 1},
+      {"level", 5},
+      {"lives", 2},
+      {"score", 0},
+      {"heroX", 45},
+      {"heroY", 179},
+      {"heroState", 0},
+      {"beamLength", -35},
+      {"beamStartX", 112},
+      {"beamDir", -1},
+      {"beamCapped", 0},
+      {"oxygenTicks", 7},
+      {"clock", 14420}},
      {{47, 129, 1}, {43, 39, 1}, {259, 39, 1}, {229, 129, 1}},  // all four items back
      0xea2db039u},
     // The special room keeps room 1's oxygen count and hidden-ladder count;
     // the five floor items from x 100 to 140 are gone, the rest still lie there.
     {"special-room.zs",
-     {{"room", 6}, {"level", 1}, {"lives", 5}, {"score", 1250}, {"heroX", 143}, {"heroY", 179},
-      {"heroState", 0}, {"itemsTaken", 5}, {"room1Counter", 44}, {"oxygenTicks", 457},
+     {{"room", 6},
+      {"level", 1},
+      {"lives", 5},
+      {"score", 1250},
+      {"heroX", 143},
+      {"heroY", 179},
+      {"heroState", 0},
+      {"itemsTaken", 5},
+      {"room1Counter", 44},
+      {"oxygenTicks", 457},
       {"clock", 15942}},
-     {{103, 190, 0}, {133, 190, 0}, {153, 190, 1}, {193, 190, 1}, {103, 139, 1},
+     {{103, 190, 0},
+      {133, 190, 0},
+      {153, 190, 1},
+      {193, 190, 1},
+      {103, 139, 1},
       {157, 141, 1}},  // the special room's ladder
      0x057d6d9bu},
     // A whole cycle at level 1: rooms 1 to 5 in order, all 28 items taken at
@@ -85,11 +115,23 @@ const Golden goldens[] = {
     // played five frames, its geometry block read anew, with robots that turn
     // towards Zeb.
     {"full-cycle.zs",
-     {{"room", 1}, {"level", 2}, {"lives", 4}, {"score", 14161}, {"heroX", 45}, {"heroY", 179},
-      {"heroState", 0}, {"itemsTaken", 0}, {"oxygenTicks", 5}, {"diffB", 1},
-      {"nextGeometryBlock", 2}, {"clock", 288647}},
-     {{43, 39, 1}, {259, 39, 1}, {229, 129, 1}, {47, 129, 1},  // room 1's items lie there again
-      {69, 41, 1},                                             // room 1's first ladder is drawn
+     {{"room", 1},
+      {"level", 2},
+      {"lives", 4},
+      {"score", 14161},
+      {"heroX", 45},
+      {"heroY", 179},
+      {"heroState", 0},
+      {"itemsTaken", 0},
+      {"oxygenTicks", 5},
+      {"diffB", 1},
+      {"nextGeometryBlock", 2},
+      {"clock", 288647}},
+     {{43, 39, 1},
+      {259, 39, 1},
+      {229, 129, 1},
+      {47, 129, 1},    // room 1's items lie there again
+      {69, 41, 1},     // room 1's first ladder is drawn
       {194, 192, 3}},  // a third spare-man icon: four men after the halftime
      0x8bb7bec8u},
 };
@@ -101,8 +143,7 @@ class GoldenRun : public ::testing::TestWithParam<Golden> {};
 
 TEST_P(GoldenRun, ReplayEndsInTheRecordedState) {
     const Golden& gold = GetParam();
-    const std::string script =
-        readFile(std::string(ZEB_SOURCE_DIR) + "/tests/golden/" + gold.file);
+    const std::string script = readFile(std::string(ZEB_SOURCE_DIR) + "/tests/golden/" + gold.file);
     ASSERT_FALSE(script.empty()) << gold.file;
 
     zebtest::ZebRun r = zebtest::runZeb(script, {"--record", "again.zs"});

@@ -25,9 +25,9 @@ void recordAdvance(Machine& m, std::int64_t toUs) {
     advances.push_back(toUs);
 }
 
-const Backend recordingBackend = {
-    [](Machine&) { return true; }, recordAdvance,
-    [](Machine&, int, std::int64_t, std::int64_t) {}, [](Machine&, std::int64_t) {}};
+const Backend recordingBackend = {[](Machine&) { return true; }, recordAdvance,
+                                  [](Machine&, int, std::int64_t, std::int64_t) {},
+                                  [](Machine&, std::int64_t) {}};
 
 class ClockTest : public ::testing::Test {
 protected:

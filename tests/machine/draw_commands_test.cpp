@@ -76,10 +76,14 @@ TEST_F(DrawCommandsTest, ColourZeroWalksThePenWithoutTrace) {
 }
 
 TEST_F(DrawCommandsTest, EachDirectionMovesTheStatedWay) {
-    const struct { const char* command; int x, y; std::size_t pixels; } cases[] = {
-        {"U", 100, 99, 2},  {"R14", 114, 100, 15}, {"D 4", 100, 104, 5}, {"L;2", 98, 100, 3},
-        {"E3", 103, 97, 4}, {"F3", 103, 103, 4},   {"G3", 97, 103, 4},   {"H3", 97, 97, 4},
-        {"D0", 100, 100, 1}, {"", 100, 100, 0},    {" ; ", 100, 100, 0},
+    const struct {
+        const char* command;
+        int x, y;
+        std::size_t pixels;
+    } cases[] = {
+        {"U", 100, 99, 2},   {"R14", 114, 100, 15}, {"D 4", 100, 104, 5}, {"L;2", 98, 100, 3},
+        {"E3", 103, 97, 4},  {"F3", 103, 103, 4},   {"G3", 97, 103, 4},   {"H3", 97, 97, 4},
+        {"D0", 100, 100, 1}, {"", 100, 100, 0},     {" ; ", 100, 100, 0},
     };
     for (const auto& c : cases) {
         clearScreen(*screen);

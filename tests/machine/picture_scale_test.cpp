@@ -176,16 +176,17 @@ TEST(WindowScale, TheLargestThatFitsWithTheFrame) {
         bool square;
         int scale;
     } cases[] = {
-        {1366, 743, 8, 31, false, 2},  // a laptop with a panel: 3 x 240 + 31 > 743
-        {1366, 743, 8, 31, true, 3},   // square pixels: 3 x 200 + 31 fits
-        {1366, 768, 0, 0, false, 3},   // the whole screen, no frame
-        {1366, 751, 8, 31, false, 3},  // exactly enough
-        {3840, 2100, 8, 31, false, 4}, // never above 4
-        {300, 150, 8, 31, false, 1},   // never below 1
+        {1366, 743, 8, 31, false, 2},   // a laptop with a panel: 3 x 240 + 31 > 743
+        {1366, 743, 8, 31, true, 3},    // square pixels: 3 x 200 + 31 fits
+        {1366, 768, 0, 0, false, 3},    // the whole screen, no frame
+        {1366, 751, 8, 31, false, 3},   // exactly enough
+        {3840, 2100, 8, 31, false, 4},  // never above 4
+        {300, 150, 8, 31, false, 1},    // never below 1
     };
     for (const auto& c : cases)
-        EXPECT_EQ(zeb::fittingScale(c.areaWidth, c.areaHeight, c.frameWidth, c.frameHeight, c.square),
-                  c.scale)
+        EXPECT_EQ(
+            zeb::fittingScale(c.areaWidth, c.areaHeight, c.frameWidth, c.frameHeight, c.square),
+            c.scale)
             << c.areaWidth << "x" << c.areaHeight << (c.square ? " square" : " 4:3");
 }
 

@@ -67,8 +67,7 @@ TEST_F(ScreenshotTest, GraphicsPictureShowsTheDisplayedColours) {
         const std::vector<int> rows = rowsInside(y, screenHeight);
         ASSERT_GE(rows.size(), 2u) << y;
         for (int r : rows)
-            for (int x = 0; x < 1280; ++x)
-                ASSERT_EQ(q.at(x, r), p.at(x / 4, y)) << x << "," << r;
+            for (int x = 0; x < 1280; ++x) ASSERT_EQ(q.at(x, r), p.at(x / 4, y)) << x << "," << r;
     }
 }
 
@@ -90,8 +89,7 @@ TEST_F(ScreenshotTest, BlendedRowsLieBetweenTheirTwoSourceRows) {
         const std::uint32_t c = q.at(5, r);
         if (c != lit && c != 0) {
             ++blended;
-            for (int shift : {16, 8, 0})
-                EXPECT_LE((c >> shift) & 0xFF, (lit >> shift) & 0xFF) << r;
+            for (int shift : {16, 8, 0}) EXPECT_LE((c >> shift) & 0xFF, (lit >> shift) & 0xFF) << r;
         }
         EXPECT_EQ(q.at(1279, r), c) << r;  // a row is one colour across
     }
@@ -133,12 +131,9 @@ TEST(ScreenshotNames, ScaledNameGoesBeforeTheExtension) {
         const char* path;
         const char* scaled;
     } cases[] = {
-        {"shot.png", "shot-4x3.png"},
-        {"pics/title.png", "pics/title-4x3.png"},
-        {"a.b/shot", "a.b/shot-4x3"},
-        {"shot", "shot-4x3"},
-        {"x/y.tar.png", "x/y.tar-4x3.png"},
-        {"dir/.png", "dir/.png-4x3"},
+        {"shot.png", "shot-4x3.png"},       {"pics/title.png", "pics/title-4x3.png"},
+        {"a.b/shot", "a.b/shot-4x3"},       {"shot", "shot-4x3"},
+        {"x/y.tar.png", "x/y.tar-4x3.png"}, {"dir/.png", "dir/.png-4x3"},
     };
     for (const auto& c : cases) EXPECT_EQ(scaledShotName(c.path), c.scaled) << c.path;
 }
@@ -177,9 +172,9 @@ TEST(PngWriter, AlphaPicturesKeepTheirTransparency) {
 // The real program: a room at a stop time, its screenshot against its
 // screen dump's logical colours in the dump's palette.
 TEST(ScreenshotOption, RunEndsWithThePictureOfTheScreenDump) {
-    const zebtest::ZebRun r = zebtest::runZeb(
-        "0 key C\n0 key Z\n0 key E\n0 key B\n0 key 2\n0 key P\n0 key 1\n",
-        {"--stop-at", "2500", "--screenshot", "room.png"});
+    const zebtest::ZebRun r =
+        zebtest::runZeb("0 key C\n0 key Z\n0 key E\n0 key B\n0 key 2\n0 key P\n0 key 1\n",
+                        {"--stop-at", "2500", "--screenshot", "room.png"});
     ASSERT_EQ(r.status, 0) << r.errors;
     ASSERT_EQ(r.text("screen"), "room");
     ASSERT_EQ(r.pixels.size(), 64000u);

@@ -19,22 +19,23 @@ std::string keyString(const ScriptEvent& e) {
 TEST(Script, ReadsEveryKindOfEvent) {
     Script s;
     std::string error;
-    ASSERT_TRUE(parseScript("# a replay\n"
-                            "\n"
-                            "frame-ms 20\r\n"
-                            "0 key P\n"
-                            "   # indented comment\n"
-                            "0 key #\n"
-                            "+12.5 key Space\n"
-                            "12.5\tkey   Enter  \n"
-                            "100.125 stick 0 255\n"
-                            "+0 button down\n"
-                            "+0.001 button up\n"
-                            "200 key F10\n"
-                            "200 key ext:90\n"
-                            "200 key code:200\n"
-                            "250 stop",
-                            s, error))
+    ASSERT_TRUE(
+        parseScript("# a replay\n"
+                    "\n"
+                    "frame-ms 20\r\n"
+                    "0 key P\n"
+                    "   # indented comment\n"
+                    "0 key #\n"
+                    "+12.5 key Space\n"
+                    "12.5\tkey   Enter  \n"
+                    "100.125 stick 0 255\n"
+                    "+0 button down\n"
+                    "+0.001 button up\n"
+                    "200 key F10\n"
+                    "200 key ext:90\n"
+                    "200 key code:200\n"
+                    "250 stop",
+                    s, error))
         << error;
     EXPECT_EQ(s.frameMs, 20);
     ASSERT_EQ(s.events.size(), 11u);
@@ -106,12 +107,12 @@ TEST(Script, KeyNamesReadAndWriteTheSameKey) {
         const char* name;
         std::string key;
     } cases[] = {
-        {"P", "P"},           {"p", "p"},           {"3", "3"},           {",", ","},
-        {"#", "#"},           {"Space", " "},       {"Enter", "\r"},      {"Esc", "\x1b"},
-        {"Backspace", "\b"},  {"Tab", "\t"},        {"Up", "\0H"s},       {"Down", "\0P"s},
-        {"Left", "\0K"s},     {"Right", "\0M"s},    {"Home", "\0G"s},     {"End", "\0O"s},
-        {"PgUp", "\0I"s},     {"PgDn", "\0Q"s},     {"Ins", "\0R"s},      {"Del", "\0S"s},
-        {"F1", "\0;"s},       {"F10", "\0D"s},      {"code:0", "\0"s},    {"code:200", "\xc8"},
+        {"P", "P"},           {"p", "p"},           {"3", "3"},        {",", ","},
+        {"#", "#"},           {"Space", " "},       {"Enter", "\r"},   {"Esc", "\x1b"},
+        {"Backspace", "\b"},  {"Tab", "\t"},        {"Up", "\0H"s},    {"Down", "\0P"s},
+        {"Left", "\0K"s},     {"Right", "\0M"s},    {"Home", "\0G"s},  {"End", "\0O"s},
+        {"PgUp", "\0I"s},     {"PgDn", "\0Q"s},     {"Ins", "\0R"s},   {"Del", "\0S"s},
+        {"F1", "\0;"s},       {"F10", "\0D"s},      {"code:0", "\0"s}, {"code:200", "\xc8"},
         {"code:127", "\x7f"}, {"ext:3", "\0\x03"s},
     };
     for (const auto& c : cases) {
@@ -129,8 +130,13 @@ TEST(Script, ClockTimesAreWrittenWithoutTrailingZeros) {
     const struct {
         std::int64_t us;
         const char* text;
-    } cases[] = {{0, "0"}, {35000, "35"}, {5151, "5.151"}, {12500, "12.5"}, {100010, "100.01"},
-                 {1, "0.001"}, {123456789000, "123456789"}};
+    } cases[] = {{0, "0"},
+                 {35000, "35"},
+                 {5151, "5.151"},
+                 {12500, "12.5"},
+                 {100010, "100.01"},
+                 {1, "0.001"},
+                 {123456789000, "123456789"}};
     for (const auto& c : cases) {
         char text[32];
         formatCounts(c.us, text, sizeof text);

@@ -10,6 +10,7 @@
 // the file a tune begins.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -20,7 +21,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-#include <unistd.h>
 
 #include "support/run_zeb.h"
 #include "support/virtual_display.h"
@@ -72,7 +72,8 @@ AudioRun runWithDiskAudio(const std::string& script, const std::vector<std::stri
     zeb += "' --script input.zs --sound-log sound.log --scale 1";
     for (const auto& a : args) zeb += " '" + a + "'";
     std::ofstream(dir + "/run.sh", std::ios::binary)
-        << "cd \"$1\" || exit 99\n" << zeb << " >stdout.txt 2>stderr.txt\necho $? >status.txt\n";
+        << "cd \"$1\" || exit 99\n"
+        << zeb << " >stdout.txt 2>stderr.txt\necho $? >status.txt\n";
     const std::string cmd = display.environment() + " SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" +
                             dir + "/out.raw' sh '" + dir + "/run.sh' '" + dir + "' >/dev/null 2>&1";
     std::system(cmd.c_str());
@@ -82,7 +83,8 @@ AudioRun runWithDiskAudio(const std::string& script, const std::vector<std::stri
     run.soundLog = readFile(dir + "/sound.log");
     const std::string raw = readFile(dir + "/out.raw");
     run.samples.resize(raw.size() / sizeof(float));
-    if (!run.samples.empty()) std::memcpy(run.samples.data(), raw.data(), run.samples.size() * sizeof(float));
+    if (!run.samples.empty())
+        std::memcpy(run.samples.data(), raw.data(), run.samples.size() * sizeof(float));
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
     return run;
@@ -112,7 +114,8 @@ std::vector<Region> scheduledRegions(const std::string& log) {
         char what[16] = {};
         int frequency = 0;
         int units = 0;
-        const int fields = std::sscanf(line.c_str(), "%lf %15s %d %d", &clock, what, &frequency, &units);
+        const int fields =
+            std::sscanf(line.c_str(), "%lf %15s %d %d", &clock, what, &frequency, &units);
         if (fields >= 2 && std::strcmp(what, "stop") == 0) {
             if (open && regions.back().endMs > clock) regions.back().endMs = clock;
             queueEndMs = std::min(queueEndMs, clock);
@@ -179,9 +182,8 @@ std::vector<Region> recordedRegions(const std::vector<float>& x, double amplitud
         }
         // The pitch away from the fades at either end.
         const std::size_t margin = 48;
-        const double f = end - start > 4 * margin
-                             ? measuredFrequency(x, start + margin, end - margin)
-                             : 0.0;
+        const double f =
+            end - start > 4 * margin ? measuredFrequency(x, start + margin, end - margin) : 0.0;
         regions.push_back({msAt(start), msAt(end + 1), f});
         i = end + 1;
     }
@@ -223,21 +225,25 @@ void expectSameSounds(const std::vector<Region>& schedule, std::size_t scheduled
             << what << ", sound " << k << " (" << s.frequency << " Hz)";
     }
     for (std::size_t k = 0; k < gaps; ++k) {
-        const double scheduledGap = schedule[scheduled + k + 1].startMs - schedule[scheduled + k].endMs;
-        const double recordedGap = recording[recorded + k + 1].startMs - recording[recorded + k].endMs;
+        const double scheduledGap =
+            schedule[scheduled + k + 1].startMs - schedule[scheduled + k].endMs;
+        const double recordedGap =
+            recording[recorded + k + 1].startMs - recording[recorded + k].endMs;
         EXPECT_NEAR(recordedGap, scheduledGap, lengthToleranceMs)
             << what << ", silence after sound " << k;
     }
 }
 
 // The loudest sample inside the given regions, away from their fades.
-double peakInside(const std::vector<float>& x, const std::vector<Region>& regions,
-                  std::size_t from, std::size_t count) {
+double peakInside(const std::vector<float>& x, const std::vector<Region>& regions, std::size_t from,
+                  std::size_t count) {
     double peak = 0;
     for (std::size_t k = from; k < from + count && k < regions.size(); ++k) {
-        const auto first = static_cast<std::size_t>((regions[k].startMs + 2.0) * sampleRate / 1000.0);
+        const auto first =
+            static_cast<std::size_t>((regions[k].startMs + 2.0) * sampleRate / 1000.0);
         const auto last = static_cast<std::size_t>((regions[k].endMs - 2.0) * sampleRate / 1000.0);
-        for (std::size_t i = first; i < last && i < x.size(); ++i) peak = std::max(peak, std::fabs(double(x[i])));
+        for (std::size_t i = first; i < last && i < x.size(); ++i)
+            peak = std::max(peak, std::fabs(double(x[i])));
     }
     return peak;
 }
@@ -288,8 +294,8 @@ TEST_F(SdlAudio, ItemTuneAndOxygenWarningSoundAsTheSoundLogSchedulesThem) {
     EXPECT_EQ(firstRecorded(recording, 784, 0), heardWarning) << "a G sounded before the item tune";
     expectSameSounds(schedule, warning, recording, heardWarning, 4, 3, "oxygen warning");
     EXPECT_NEAR(recording[heardWarning + 3].lengthMs(), 126 * msPerUnit, lengthToleranceMs);
-    EXPECT_NEAR(recording[heardWarning + 1].startMs - recording[heardWarning].endMs,
-                18 * msPerUnit, lengthToleranceMs);
+    EXPECT_NEAR(recording[heardWarning + 1].startMs - recording[heardWarning].endMs, 18 * msPerUnit,
+                lengthToleranceMs);
 
     // Loudness: the notes peak at -6 dBFS (F, A, C': the low footstep before
     // C leaves the centring filter swinging a little); nothing comes near

@@ -4,6 +4,7 @@
 // screen dump written at the stop, blown up to the window.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -13,7 +14,6 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 #include "machine/picture.h"
@@ -24,10 +24,10 @@
 
 namespace {
 
-using zebtest::readFile;
-using zebtest::writeFile;
 using zebtest::Image;
+using zebtest::readFile;
 using zebtest::readXwd;
+using zebtest::writeFile;
 
 using zebtest::runZeb;
 using zebtest::ZebRun;
@@ -57,7 +57,8 @@ Expected expectedPicture(const ZebRun& r) {
         for (int row = 0; row < 25 && row < static_cast<int>(r.textRows.size()); ++row) {
             const std::string& line = r.textRows[static_cast<std::size_t>(row)];
             for (int col = 0; col < 80 && col < static_cast<int>(line.size()); ++col)
-                s.text[static_cast<std::size_t>(row * 80 + col)] = static_cast<std::uint8_t>(line[col]);
+                s.text[static_cast<std::size_t>(row * 80 + col)] =
+                    static_cast<std::uint8_t>(line[col]);
         }
         s.cursorRow = static_cast<int>(r.number("cursorRow"));
         s.cursorColumn = static_cast<int>(r.number("cursorColumn"));
@@ -128,16 +129,17 @@ WindowRun runInWindow(const std::string& script, const std::vector<std::string>&
                       std::to_string(stopAt) + " --dump-screen screen.win";
     for (const auto& a : args) zeb += " '" + a + "'";
     writeFile(dir + "/photograph.sh",
-              "cd \"$1\" || exit 99\n" + zeb + " >stdout.txt 2>stderr.txt &\n"
-              "pid=$!\n"
-              "n=0\n"
-              "while kill -0 $pid 2>/dev/null && [ $n -lt 200 ]; do\n"
-              "  sleep 0.25\n"
-              "  xwd -silent -name Zeb -out try.xwd 2>/dev/null && mv try.xwd last.xwd\n"
-              "  n=$((n+1))\n"
-              "done\n"
-              "wait $pid\n"
-              "echo $? >status.txt\n");
+              "cd \"$1\" || exit 99\n" + zeb +
+                  " >stdout.txt 2>stderr.txt &\n"
+                  "pid=$!\n"
+                  "n=0\n"
+                  "while kill -0 $pid 2>/dev/null && [ $n -lt 200 ]; do\n"
+                  "  sleep 0.25\n"
+                  "  xwd -silent -name Zeb -out try.xwd 2>/dev/null && mv try.xwd last.xwd\n"
+                  "  n=$((n+1))\n"
+                  "done\n"
+                  "wait $pid\n"
+                  "echo $? >status.txt\n");
     const std::string cmd = display.environment() + " SDL_AUDIODRIVER=dummy sh '" + dir +
                             "/photograph.sh' '" + dir + "' >/dev/null 2>&1";
     std::system(cmd.c_str());
@@ -177,8 +179,8 @@ TEST_P(SdlWindow, WindowShowsTheDumpedPictureInItsColours) {
         << "the picture still changes between clock " << steadyFrom << " and " << stopAt
         << "; nothing steady to photograph";
 
-    const WindowRun w = runInWindow(
-        c.script, {"--scale", "2", "--aspect", c.squarePixels ? "square" : "4:3"});
+    const WindowRun w =
+        runInWindow(c.script, {"--scale", "2", "--aspect", c.squarePixels ? "square" : "4:3"});
     ASSERT_EQ(w.status, 0) << w.errors;
     // Which way the picture goes is only told when asked for.
     EXPECT_EQ(w.errors.find("presenter"), std::string::npos) << w.errors;
@@ -222,7 +224,8 @@ TEST_P(SdlWindow, WindowShowsTheDumpedPictureInItsColours) {
             if (wholeMultiple) {
                 const int k = destW / src.width;
                 for (int dy = 0; dy < k; ++dy) {
-                    for (int dx = 0; dx < k; ++dx) check(destX + sx * k + dx, destY + sy * k + dy, want, 0);
+                    for (int dx = 0; dx < k; ++dx)
+                        check(destX + sx * k + dx, destY + sy * k + dy, want, 0);
                 }
                 continue;
             }
@@ -252,15 +255,16 @@ TEST_P(SdlWindow, WindowShowsTheDumpedPictureInItsColours) {
     EXPECT_GT(checked, src.width * src.height / 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    HeldPictures, SdlWindow,
-    ::testing::Values(
-        // The start-up's first page, held for reading.
-        WindowCase{"startUpSquarePixels", "", true},
-        // One key passes the start-up pages; the menu then waits for more.
-        WindowCase{"afterOneKeySquarePixels", "0 key x\n", true},
-        WindowCase{"afterOneKeyStretchedTo4by3", "0 key x\n", false}),
-    [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(HeldPictures, SdlWindow,
+                         ::testing::Values(
+                             // The start-up's first page, held for reading.
+                             WindowCase{"startUpSquarePixels", "", true},
+                             // One key passes the start-up pages; the menu then waits for more.
+                             WindowCase{"afterOneKeySquarePixels", "0 key x\n", true},
+                             WindowCase{"afterOneKeyStretchedTo4by3", "0 key x\n", false}),
+                         [](const ::testing::TestParamInfo<WindowCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 class SdlVsyncWindow : public ::testing::TestWithParam<const char*> {};
 
@@ -334,18 +338,19 @@ TEST(SdlWaits, TheWaitingMenuWakesAtMostSixtyTimesASecond) {
     ASSERT_TRUE(display.ready()) << display.why;
     const std::string dir = zebtest::makeTempDir();
     writeFile(dir + "/input.zs", "0 key x\n");
-    writeFile(dir + "/count.sh",
-              "cd \"$1\" || exit 99\n'" + zebtest::zebBinary() +
-                  "' --scale 1 --script input.zs --stop-at 7000 >stdout.txt 2>stderr.txt &\n"
-                  "pid=$!\n"
-                  "switches() { awk '/^voluntary_ctxt_switches/ { print $2 }' /proc/$pid/status; }\n"
-                  "sleep 2\n"
-                  "a=$(switches)\n"
-                  "sleep 3\n"
-                  "b=$(switches)\n"
-                  "wait $pid\n"
-                  "echo $? >status.txt\n"
-                  "echo \"$a $b\" >switches.txt\n");
+    writeFile(
+        dir + "/count.sh",
+        "cd \"$1\" || exit 99\n'" + zebtest::zebBinary() +
+            "' --scale 1 --script input.zs --stop-at 7000 >stdout.txt 2>stderr.txt &\n"
+            "pid=$!\n"
+            "switches() { awk '/^voluntary_ctxt_switches/ { print $2 }' /proc/$pid/status; }\n"
+            "sleep 2\n"
+            "a=$(switches)\n"
+            "sleep 3\n"
+            "b=$(switches)\n"
+            "wait $pid\n"
+            "echo $? >status.txt\n"
+            "echo \"$a $b\" >switches.txt\n");
     const std::string cmd = display.environment() + " SDL_AUDIODRIVER=dummy sh '" + dir +
                             "/count.sh' '" + dir + "' >/dev/null 2>&1";
     std::system(cmd.c_str());

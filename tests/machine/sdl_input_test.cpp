@@ -156,7 +156,8 @@ TEST_P(SdlMappings, AMappingFileMakesAnUnknownStickAGamepad) {
 
     const std::string dir = zebtest::makeTempDir();
     const auto line = [&](const char* tail) {
-        return std::string("# a pad of the player's own\n") + guid + tail + SDL_GetPlatform() + ",\n";
+        return std::string("# a pad of the player's own\n") + guid + tail + SDL_GetPlatform() +
+               ",\n";
     };
     const MappingCase& c = GetParam();
     if (c.inCurrentDirectory != nullptr)

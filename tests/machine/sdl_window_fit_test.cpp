@@ -6,11 +6,11 @@
 // frame ended up.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 #include "support/run_zeb.h"
@@ -38,11 +38,11 @@ TEST_P(SdlWindowFit, TheDefaultScaleFitsTheUsableAreaWithTheFrame) {
     zeb += "' ";
     zeb += c.args;
     zeb += " 2>stderr.txt";
-    const std::string cmd = "cd '" + dir + "' && XDG_CONFIG_HOME='" + dir + "/config' " +
-                            display.environment() + " SDL_AUDIODRIVER=dummy ZEB_DRIVER_WM=jwm python3 '" +
-                            zebtest::x11Driver() + "' \"" + zeb +
-                            "\" window geometry focus sleep:0.5 key:Escape exit:60 >driven.txt "
-                            "2>driver-errors.txt";
+    const std::string cmd =
+        "cd '" + dir + "' && XDG_CONFIG_HOME='" + dir + "/config' " + display.environment() +
+        " SDL_AUDIODRIVER=dummy ZEB_DRIVER_WM=jwm python3 '" + zebtest::x11Driver() + "' \"" + zeb +
+        "\" window geometry focus sleep:0.5 key:Escape exit:60 >driven.txt "
+        "2>driver-errors.txt";
     const int rc = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << readFile(dir + "/driver-errors.txt");
 
@@ -73,10 +73,11 @@ TEST_P(SdlWindowFit, TheDefaultScaleFitsTheUsableAreaWithTheFrame) {
 // 4:3 at 3 x 240 = 720 rows fits the 768 rows of the screen but not the
 // desktop without its panel once the title bar is counted: 2 x is the most.
 // Square pixels at 3 x 200 = 600 rows fit with room to spare.
-INSTANTIATE_TEST_SUITE_P(
-    Laptop, SdlWindowFit,
-    ::testing::Values(FitCase{"fourByThree", "", 640, 480},
-                      FitCase{"squarePixels", "--aspect square", 960, 600}),
-    [](const ::testing::TestParamInfo<FitCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Laptop, SdlWindowFit,
+                         ::testing::Values(FitCase{"fourByThree", "", 640, 480},
+                                           FitCase{"squarePixels", "--aspect square", 960, 600}),
+                         [](const ::testing::TestParamInfo<FitCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -6,6 +6,7 @@
 // --record, and times are compared on the game clock it records.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -14,7 +15,6 @@
 #include <ostream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <utility>
 #include <vector>
 
@@ -26,8 +26,8 @@
 
 namespace {
 
-using zebtest::readFile;
 using zebtest::Image;
+using zebtest::readFile;
 using zebtest::readXwd;
 
 // SDL takes a focus change for real only 200 ms after the X server made it,
@@ -88,7 +88,8 @@ Driven drive(const std::vector<std::string>& args, const std::vector<std::string
     // Neither a driver that could not drive nor a window that never came is a skip.
     EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << readFile(d.dir + "/driver-errors.txt");
     EXPECT_EQ(d.after("window").rfind("found", 0), 0u)
-        << "the window never appeared; the program said:\n" << d.errors;
+        << "the window never appeared; the program said:\n"
+        << d.errors;
     return d;
 }
 
@@ -139,9 +140,10 @@ const std::string noStick = "Zeb - no joystick: C in the menu switches to the ke
 // numbers, the title says so for about two seconds, and the game never sees
 // the key (nor the key that ends the pause).
 TEST_F(SdlWindowKeys, F12SavesThePictureAndSaysSoInTheTitle) {
-    const Driven d = drive({}, {"window", "focus", settle, "key:x", "photo:menu.xwd", "key:F12",
-                                "await-title:zeb0001", "key:Pause", "key:F12", "await-title:zeb0002",
-                                "key:z", "await-title:=" + noStick, "key:Escape", "exit:60"});
+    const Driven d =
+        drive({}, {"window", "focus", settle, "key:x", "photo:menu.xwd", "key:F12",
+                   "await-title:zeb0001", "key:Pause", "key:F12", "await-title:zeb0002", "key:z",
+                   "await-title:=" + noStick, "key:Escape", "exit:60"});
     ASSERT_EQ(d.after("exit").substr(0, 2), "0 ") << d.errors;
     EXPECT_EQ(d.after("title", 0), noStick + " - saved zeb0001.png");
     EXPECT_EQ(d.after("title", 1), noStick + " - paused - saved zeb0002.png");
@@ -183,10 +185,10 @@ TEST_F(SdlWindowKeys, F12SavesThePictureAndSaysSoInTheTitle) {
 // here the player's folder (--data-dir) cannot be made, a file being in the
 // way.
 TEST_F(SdlWindowKeys, F12ThatCannotSaveSaysWhy) {
-    const Driven d = drive({"--data-dir", "blocker/shots"},
-                           {"window", "focus", settle, "key:F12", "await-title:could not",
-                            "key:Escape", "exit:60"},
-                           "", "", "touch blocker &&");
+    const Driven d = drive(
+        {"--data-dir", "blocker/shots"},
+        {"window", "focus", settle, "key:F12", "await-title:could not", "key:Escape", "exit:60"},
+        "", "", "touch blocker &&");
     ASSERT_EQ(d.after("exit").substr(0, 2), "0 ") << d.errors;
     const std::string said = " - could not save blocker/shots/zeb0001.png: Not a directory";
     const std::string title = d.after("title", 0);
@@ -201,11 +203,27 @@ TEST_F(SdlWindowKeys, F12ThatCannotSaveSaysWhy) {
 // and the game sees neither the click nor anything of the pause. C in the
 // menu takes the missing joystick's word out of the title.
 TEST_F(SdlWindowKeys, APauseSaysSoInTheTitleAndAClickEndsIt) {
-    const Driven d = drive({}, {"window", "focus", settle, "await-title:=" + noStick, "key:x",
-                                "key:c", "await-title:=Zeb", "key:Pause", "await-title:paused",
-                                "click", "await-title:=Zeb", "key:y", "unfocus",
-                                "await-title:paused", "focus", settle, "click",
-                                "await-title:=Zeb", "key:z", "key:Escape", "exit:60"});
+    const Driven d = drive({}, {"window",
+                                "focus",
+                                settle,
+                                "await-title:=" + noStick,
+                                "key:x",
+                                "key:c",
+                                "await-title:=Zeb",
+                                "key:Pause",
+                                "await-title:paused",
+                                "click",
+                                "await-title:=Zeb",
+                                "key:y",
+                                "unfocus",
+                                "await-title:paused",
+                                "focus",
+                                settle,
+                                "click",
+                                "await-title:=Zeb",
+                                "key:z",
+                                "key:Escape",
+                                "exit:60"});
     ASSERT_EQ(d.after("exit").substr(0, 2), "0 ") << d.errors;
     const char* titles[] = {"", "Zeb", "Zeb - paused", "Zeb", "Zeb - paused", "Zeb"};
     titles[0] = noStick.c_str();
@@ -220,18 +238,20 @@ TEST_F(SdlWindowKeys, APauseSaysSoInTheTitleAndAClickEndsIt) {
 // to it; a line that cannot be read is named on standard error, and the
 // game plays all the same.
 TEST_F(SdlWindowKeys, SettingsBindKeysAndShapeTheWindow) {
-    const std::string settings = "# mine\n"
-                                 "key W = Up\n"
-                                 "Key  keypad 8 = Space\n"
-                                 "no setting here\n"
-                                 "scale = 2\n"
-                                 "aspect = square\n"
-                                 "key Nope = Up\n"
-                                 "key D = Nope\n"
-                                 "volume = 101\n"
-                                 "speed = 50\n";
-    const Driven d = drive({}, {"window", "focus", settle, "key:x", "key:w", "key:KP_8", "key:q",
-                                "photo:menu.xwd", "key:Escape", "exit:60"},
+    const std::string settings =
+        "# mine\n"
+        "key W = Up\n"
+        "Key  keypad 8 = Space\n"
+        "no setting here\n"
+        "scale = 2\n"
+        "aspect = square\n"
+        "key Nope = Up\n"
+        "key D = Nope\n"
+        "volume = 101\n"
+        "speed = 50\n";
+    const Driven d = drive({},
+                           {"window", "focus", settle, "key:x", "key:w", "key:KP_8", "key:q",
+                            "photo:menu.xwd", "key:Escape", "exit:60"},
                            "", "", "", settings);
     ASSERT_EQ(d.after("exit").substr(0, 2), "0 ") << d.errors;
     EXPECT_EQ(keysRead(d.recording), (std::vector<std::string>{"x", "Up", "Space", "q", "Esc"}))
@@ -247,7 +267,8 @@ TEST_F(SdlWindowKeys, SettingsBindKeysAndShapeTheWindow) {
           conf + ":8: 'Nope' is not a PC key (Up, Space, Enter, A, ...)",
           conf + ":9: bad value '101' for volume (a whole number from 0 to 100)",
           conf + ":10: unknown setting 'speed'"})
-        EXPECT_NE(d.errors.find("zeb: " + line + "\n"), std::string::npos) << line << "\n" << d.errors;
+        EXPECT_NE(d.errors.find("zeb: " + line + "\n"), std::string::npos) << line << "\n"
+                                                                           << d.errors;
     EXPECT_EQ(zebtest::lineCount(d.errors), 5) << d.errors;
     EXPECT_EQ(readFile(conf), settings) << "nothing was changed, so nothing was written";
 }
@@ -255,15 +276,16 @@ TEST_F(SdlWindowKeys, SettingsBindKeysAndShapeTheWindow) {
 // F11 remembers fullscreen in the settings file, keeping every other line;
 // the next start takes it from there.
 TEST_F(SdlWindowKeys, FullscreenIsRememberedForTheNextStart) {
-    const Driven first = drive({}, {"window", "focus", settle, "key:F11", "photo:full.xwd:1024",
-                                    "key:Escape", "exit:60"},
-                               "", "jwm", "", "# mine\nvolume = 50\n");
+    const Driven first = drive(
+        {}, {"window", "focus", settle, "key:F11", "photo:full.xwd:1024", "key:Escape", "exit:60"},
+        "", "jwm", "", "# mine\nvolume = 50\n");
     ASSERT_EQ(first.after("exit").substr(0, 2), "0 ") << first.errors;
     const std::string remembered = readFile(first.dir + "/config/zeb/zeb.conf");
     EXPECT_EQ(remembered, "# mine\nvolume = 50\nfullscreen = yes\n");
 
-    const Driven second = drive({}, {"window", "focus", settle, "photo:full.xwd:1024", "key:F11",
-                                     "photo:back.xwd:320", "key:Escape", "exit:60"},
+    const Driven second = drive({},
+                                {"window", "focus", settle, "photo:full.xwd:1024", "key:F11",
+                                 "photo:back.xwd:320", "key:Escape", "exit:60"},
                                 "", "jwm", "", remembered);
     ASSERT_EQ(second.after("exit").substr(0, 2), "0 ") << second.errors;
     Image photo;
@@ -278,8 +300,8 @@ TEST_F(SdlWindowKeys, FullscreenIsRememberedForTheNextStart) {
 // The window carries the hero as its icon, the installed 64x64 icon pixel
 // for pixel, so a window manager without the icon theme shows it too.
 TEST_F(SdlWindowKeys, TheWindowCarriesTheHeroAsItsIcon) {
-    const Driven d = drive({}, {"window", "icon:icon.txt", "focus", settle, "key:x", "key:Escape",
-                                "exit:60"});
+    const Driven d =
+        drive({}, {"window", "icon:icon.txt", "focus", settle, "key:x", "key:Escape", "exit:60"});
     ASSERT_EQ(d.after("exit").substr(0, 2), "0 ") << d.errors;
     std::istringstream numbers(readFile(d.dir + "/icon.txt"));
     std::vector<std::uint32_t> icon;
@@ -316,15 +338,17 @@ class SdlFocus : public SdlWindowKeys, public ::testing::WithParamInterface<Focu
 // --no-focus-pause the game played on and read all three.
 TEST_P(SdlFocus, LosingTheFocus) {
     const FocusCase& c = GetParam();
-    const Driven d = drive(c.args, {"window", "focus", settle, "key:a", "unfocus", "sleep:2", "focus",
-                                    settle, "key:x", "sleep:0.3", "key:y", "key:Escape", "exit:60"});
+    const Driven d =
+        drive(c.args, {"window", "focus", settle, "key:a", "unfocus", "sleep:2", "focus", settle,
+                       "key:x", "sleep:0.3", "key:y", "key:Escape", "exit:60"});
     ASSERT_EQ(d.after("exit").substr(0, 2), "0 ") << d.errors;
     const double aMs = keyTime(d.recording, "a");
     const double yMs = keyTime(d.recording, "y");
     ASSERT_GE(aMs, 0) << d.recording;
     ASSERT_GE(yMs, 0) << d.recording;
     if (c.pauses) {
-        EXPECT_EQ(keysRead(d.recording), (std::vector<std::string>{"a", "y", "Esc"})) << d.recording;
+        EXPECT_EQ(keysRead(d.recording), (std::vector<std::string>{"a", "y", "Esc"}))
+            << d.recording;
         // The 2.5 s away from the window did not count. (One limit for both
         // cases, half-way, leaves room for a program kept waiting for the
         // processor on a busy machine.)
@@ -351,7 +375,6 @@ TEST_F(SdlWindowKeys, ReplayPlaysOnWhenTheFocusGoes) {
     EXPECT_EQ(keysRead(d.recording), std::vector<std::string>{"x"}) << d.recording;
 }
 
-
 // A photograph the driver took, read back; false when there is none.
 bool readPhoto(const Driven& d, const char* photo, Image& img) {
     std::string why;
@@ -364,9 +387,16 @@ bool readPhoto(const Driven& d, const char* photo, Image& img) {
 // renderer the window must show, at every size, exactly what the window
 // surface (the default) shows.
 TEST_F(SdlWindowKeys, FullscreenAndResizedWindowShowTheSamePixelsThroughBothPresenters) {
-    const std::vector<std::string> steps = {
-        "window",  "focus",               settle,          "key:F11",           "photo:full.xwd:1024",
-        "key:F11", "photo:back.xwd:320", "resize:1000x700", "photo:big.xwd:1000", "exit:60"};
+    const std::vector<std::string> steps = {"window",
+                                            "focus",
+                                            settle,
+                                            "key:F11",
+                                            "photo:full.xwd:1024",
+                                            "key:F11",
+                                            "photo:back.xwd:320",
+                                            "resize:1000x700",
+                                            "photo:big.xwd:1000",
+                                            "exit:60"};
     // A replay ends at its stop time: long enough for every step on a busy machine.
     // No leak check for the renderer's run: Mesa's software OpenGL leaves a
     // few bytes behind at exit (see sdl_host_test.cpp).
@@ -396,11 +426,11 @@ TEST_F(SdlWindowKeys, FullscreenAndResizedWindowShowTheSamePixelsThroughBothPres
 // back, and neither reaches the game as a key: of all typed, it read only x.
 // The mouse pointer is hidden over the picture in fullscreen only.
 TEST_F(SdlWindowKeys, F11AndAltEnterToggleFullscreenAndNeverReachTheGame) {
-    const Driven d = drive({"--no-focus-pause"},
-                           {"window", "focus", settle, "pointer", "key:F11", "photo:full.xwd:1024",
-                            "pointer", "key:Alt_L+Return", "photo:back.xwd:320", "pointer", "key:x",
-                            "key:Escape", "exit:60"},
-                           "", "jwm");
+    const Driven d = drive(
+        {"--no-focus-pause"},
+        {"window", "focus", settle, "pointer", "key:F11", "photo:full.xwd:1024", "pointer",
+         "key:Alt_L+Return", "photo:back.xwd:320", "pointer", "key:x", "key:Escape", "exit:60"},
+        "", "jwm");
     ASSERT_EQ(d.after("exit").substr(0, 2), "0 ") << d.errors;
     Image photo;
     EXPECT_TRUE(readPhoto(d, "full.xwd", photo));

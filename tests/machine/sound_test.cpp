@@ -21,10 +21,11 @@ struct HandedNote {
 std::vector<HandedNote> handed;
 std::vector<std::int64_t> silences;
 
-const Backend noteBackend = {
-    [](Machine&) { return true; }, [](Machine&, std::int64_t) {},
-    [](Machine&, int f, std::int64_t s, std::int64_t e) { handed.push_back({f, s, e}); },
-    [](Machine&, std::int64_t at) { silences.push_back(at); }};
+const Backend noteBackend = {[](Machine&) { return true; }, [](Machine&, std::int64_t) {},
+                             [](Machine&, int f, std::int64_t s, std::int64_t e) {
+                                 handed.push_back({f, s, e});
+                             },
+                             [](Machine&, std::int64_t at) { silences.push_back(at); }};
 
 class SoundTest : public ::testing::Test {
 protected:
@@ -54,7 +55,7 @@ protected:
 TEST(SoundUnits, EntryLengthsOnTheClock) {
     EXPECT_EQ(unitsToMicroseconds(1), 1717);
     EXPECT_EQ(unitsToMicroseconds(3), 5151);
-    EXPECT_EQ(unitsToMicroseconds(32), 54945);    // 32 units: one tick of 1/18.2 s
+    EXPECT_EQ(unitsToMicroseconds(32), 54945);  // 32 units: one tick of 1/18.2 s
     EXPECT_EQ(unitsToMicroseconds(126), 216346);
     EXPECT_EQ(unitsToMicroseconds(65535), 112525755);
 }
@@ -63,9 +64,8 @@ TEST_F(SoundTest, ToneLengthsInUnits) {
     m->sound.background = true;  // no waits between them
     const struct {
         float frequency, ticks;
-    } calls[] = {{40, 0.1f}, {550, 0.2f}, {500, 0.2f}, {110, 0.5f}, {40, 1},
-                 {200, 2},   {340, 0.1f}, {37, 0.01f}, {1000, 0.02f}, {60, 5000},
-                 {100, 0.046875f}};
+    } calls[] = {{40, 0.1f},  {550, 0.2f}, {500, 0.2f},   {110, 0.5f}, {40, 1},         {200, 2},
+                 {340, 0.1f}, {37, 0.01f}, {1000, 0.02f}, {60, 5000},  {100, 0.046875f}};
     for (const auto& c : calls) tone(*m, c.frequency, c.ticks);
     // 0.01 ticks rounds to 0 units: a stop; 1.5 units round up to 2.
     EXPECT_EQ(log(),

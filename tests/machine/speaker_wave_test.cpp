@@ -44,8 +44,8 @@ TEST(SpeakerWave, AFullVolumeSquarePeaksWhereTheReadmeSays) {
 // tones, nor those whose cycle is a whole number of samples (where the
 // square's edge falls on a sample, once a full-scale spike every cycle).
 TEST(SpeakerWave, NoToneComesNearerToFullScale) {
-    for (int frequency : {40, 75, 85, 110, 200, 500, 550, 1000, 1600, 2400, 3000, 4000, 6000,
-                          8000, 12000})
+    for (int frequency :
+         {40, 75, 85, 110, 200, 500, 550, 1000, 1600, 2400, 3000, 4000, 6000, 8000, 12000})
         EXPECT_LE(heldPeakDbfs(frequency), -3.6) << frequency << " Hz";
 }
 

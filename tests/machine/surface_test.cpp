@@ -77,9 +77,10 @@ TEST_F(SurfaceTest, FullWidthLineSetsExactlyItsRow) {
 TEST_F(SurfaceTest, ShallowLinePlotsOnePixelPerColumn) {
     drawLine(*screen, 157, 81, 203, 74);
     Points expected;
-    const struct { int y, from, to; } runs[] = {{81, 157, 160}, {80, 161, 166}, {79, 167, 173},
-                                                {78, 174, 179}, {77, 180, 186}, {76, 187, 193},
-                                                {75, 194, 199}, {74, 200, 203}};
+    const struct {
+        int y, from, to;
+    } runs[] = {{81, 157, 160}, {80, 161, 166}, {79, 167, 173}, {78, 174, 179},
+                {77, 180, 186}, {76, 187, 193}, {75, 194, 199}, {74, 200, 203}};
     for (const auto& run : runs)
         for (int x = run.from; x <= run.to; ++x) expected.insert({x, run.y});
     ASSERT_EQ(expected.size(), 47u);
@@ -90,9 +91,10 @@ TEST_F(SurfaceTest, ShallowLinePlotsOnePixelPerColumn) {
 }
 
 TEST_F(SurfaceTest, LinesPlotMaxLengthPlusOnePixelsWithBothEnds) {
-    const struct { int x1, y1, x2, y2; } lines[] = {
-        {10, 10, 10, 10}, {10, 10, 20, 20}, {20, 20, 10, 10}, {5, 50, 9, 10},
-        {300, 5, 0, 9},   {40, 40, 43, 39}, {0, 0, 319, 199}, {7, 3, 2, 3}};
+    const struct {
+        int x1, y1, x2, y2;
+    } lines[] = {{10, 10, 10, 10}, {10, 10, 20, 20}, {20, 20, 10, 10}, {5, 50, 9, 10},
+                 {300, 5, 0, 9},   {40, 40, 43, 39}, {0, 0, 319, 199}, {7, 3, 2, 3}};
     for (const auto& l : lines) {
         clearScreen(*screen);
         drawLine(*screen, l.x1, l.y1, l.x2, l.y2, 1);
@@ -141,8 +143,9 @@ TEST_F(SurfaceTest, ColourFourOrMoreKeepsThePreviousDrawingColour) {
 
 TEST_F(SurfaceTest, DrawBoxOutlinesTheClampedRectangle) {
     drawBox(*screen, 4, 3, 1, 5, 1);
-    EXPECT_EQ(litPixels(), (Points{{1, 3}, {2, 3}, {3, 3}, {4, 3}, {1, 4}, {4, 4},
-                                   {1, 5}, {2, 5}, {3, 5}, {4, 5}}));
+    EXPECT_EQ(
+        litPixels(),
+        (Points{{1, 3}, {2, 3}, {3, 3}, {4, 3}, {1, 4}, {4, 4}, {1, 5}, {2, 5}, {3, 5}, {4, 5}}));
     EXPECT_EQ(screen->lastPointX, 1);
     EXPECT_EQ(screen->lastPointY, 5);
 
@@ -202,7 +205,10 @@ TEST_F(SurfaceTest, ModeSwitchAndClearResetCursorAndPen) {
 // ---- colours ----
 
 TEST_F(SurfaceTest, DisplayedColoursFollowPaletteAndBrightness) {
-    const struct { int background, palette; std::uint32_t c0, c1, c2, c3; } cases[] = {
+    const struct {
+        int background, palette;
+        std::uint32_t c0, c1, c2, c3;
+    } cases[] = {
         {0, 0, 0x000000, 0x00AA00, 0xAA0000, 0xAA5500},
         {1, 1, 0x0000AA, 0x00AAAA, 0xAA00AA, 0xAAAAAA},
         {8, 0, 0x555555, 0x55FF55, 0xFF5555, 0xFFFF55},
@@ -279,8 +285,8 @@ TEST_F(SurfaceTest, SolidBlockOverALadderShowsColourTwo) {
 TEST_F(SurfaceTest, InvertedCopyStoresTheComplementWhateverWasThere) {
     fillBox(*screen, 0, 0, 319, 199, 2);
     putBlock(*screen, 313, 188, keyBlock(), PutAction::invertedCopy);  // touches the corner
-    EXPECT_EQ(pointColour(*screen, 313, 188), 3);  // block pixel 0
-    EXPECT_EQ(pointColour(*screen, 316, 190), 2);  // block pixel colour 1
+    EXPECT_EQ(pointColour(*screen, 313, 188), 3);                      // block pixel 0
+    EXPECT_EQ(pointColour(*screen, 316, 190), 2);                      // block pixel colour 1
     EXPECT_EQ(pointColour(*screen, 319, 199), 3);
     EXPECT_EQ(pointColour(*screen, 312, 188), 2);  // outside the block
     EXPECT_EQ(screen->lastPointX, 313);
@@ -289,12 +295,25 @@ TEST_F(SurfaceTest, InvertedCopyStoresTheComplementWhateverWasThere) {
 // ---- text ----
 
 TEST_F(SurfaceTest, NumbersPrintInTheNumberForm) {
-    const struct { float value; const char* text; } cases[] = {
-        {250, " 250 "},     {-7, "-7 "},           {0, " 0 "},
-        {10000, " 10000 "}, {0.5f, " .5 "},        {-0.25f, "-.25 "},
-        {1.5f, " 1.5 "},    {9999999.0f, " 9999999 "}, {123456789.0f, " 1.234568E+08 "},
-        {1e7f, " 1E+07 "},  {0.001f, " .001 "},    {1.0f / 3, " .3333333 "},
-        {-2, "-2 "},        {0.1f, " .1 "},        {1.0f / 300, " 3.333333E-03 "},
+    const struct {
+        float value;
+        const char* text;
+    } cases[] = {
+        {250, " 250 "},
+        {-7, "-7 "},
+        {0, " 0 "},
+        {10000, " 10000 "},
+        {0.5f, " .5 "},
+        {-0.25f, "-.25 "},
+        {1.5f, " 1.5 "},
+        {9999999.0f, " 9999999 "},
+        {123456789.0f, " 1.234568E+08 "},
+        {1e7f, " 1E+07 "},
+        {0.001f, " .001 "},
+        {1.0f / 3, " .3333333 "},
+        {-2, "-2 "},
+        {0.1f, " .1 "},
+        {1.0f / 300, " 3.333333E-03 "},
     };
     for (const auto& c : cases) {
         char out[32];
@@ -304,8 +323,11 @@ TEST_F(SurfaceTest, NumbersPrintInTheNumberForm) {
 }
 
 TEST(RoundValue, HalvesGoAwayFromZero) {
-    const struct { float value; int rounded; } cases[] = {
-        {0.5f, 1},   {-0.5f, -1}, {2.5f, 3},   {-2.5f, -3},     {1.4999999f, 1},
+    const struct {
+        float value;
+        int rounded;
+    } cases[] = {
+        {0.5f, 1},        {-0.5f, -1}, {2.5f, 3},     {-2.5f, -3},         {1.4999999f, 1},
         {0.49999997f, 0}, {-7.0f, -7}, {199.5f, 200}, {1e10f, 2147483647},
     };
     for (const auto& c : cases) EXPECT_EQ(roundValue(c.value), c.rounded) << c.value;
@@ -370,8 +392,8 @@ TEST_F(SurfaceTest, NewlineOnRowTwentyFiveScrollsRowsOneToTwentyFour) {
     printText(*screen, {"row24"}, Ending::semicolon);
     locate(*screen, 25, 1);
     printText(*screen, {"status"}, Ending::semicolon);
-    const auto rowsBelow = std::vector<std::uint8_t>(screen->pixels.begin() + 192 * 320,
-                                                     screen->pixels.end());
+    const auto rowsBelow =
+        std::vector<std::uint8_t>(screen->pixels.begin() + 192 * 320, screen->pixels.end());
     printText(*screen, {}, Ending::newline);
     EXPECT_TRUE(rowShows(1, 1, "second"));
     EXPECT_TRUE(rowShows(23, 1, "row24"));
@@ -409,7 +431,11 @@ TEST_F(SurfaceTest, TextPageHoldsEightyColumnsAndScrollsTheSameWay) {
 }
 
 TEST_F(SurfaceTest, PrintUsingFieldsAndLiterals) {
-    const struct { const char* format; std::vector<PrintItem> items; const char* text; } cases[] = {
+    const struct {
+        const char* format;
+        std::vector<PrintItem> items;
+        const char* text;
+    } cases[] = {
         {"    ####    ", {300}, "     300    "},
         {"    ####    ", {2.5f}, "       3    "},
         {"    ####    ", {-5}, "      -5    "},

@@ -3,12 +3,12 @@
 // program unpacked from it and started.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <array>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 
 #include "options_table.h"
 #include "support/run_zeb.h"
@@ -28,7 +28,8 @@ Output run(const std::string& command) {
     if (p == nullptr) return o;
     std::array<char, 4096> buffer;
     std::size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), p)) > 0) o.text.append(buffer.data(), n);
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), p)) > 0)
+        o.text.append(buffer.data(), n);
     const int raw = pclose(p);
     o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return o;
@@ -65,7 +66,8 @@ TEST(DebPackage, HoldsTheGameAndItsFilesAndTheProgramRunsFromIt) {
         ASSERT_EQ(list.status, 0) << list.text;
         for (const char* path :
              {"./usr/games/zeb", "./usr/share/man/man6/zeb.6.gz",
-              "./usr/share/applications/zeb.desktop", "./usr/share/icons/hicolor/32x32/apps/zeb.png",
+              "./usr/share/applications/zeb.desktop",
+              "./usr/share/icons/hicolor/32x32/apps/zeb.png",
               "./usr/share/icons/hicolor/64x64/apps/zeb.png",
               "./usr/share/icons/hicolor/128x128/apps/zeb.png",
               "./usr/share/icons/hicolor/256x256/apps/zeb.png", "./usr/share/doc/zeb/README.md",
@@ -132,7 +134,9 @@ TEST(DebPackage, HoldsTheGameAndItsFilesAndTheProgramRunsFromIt) {
         // package's changelog.
         const std::string copyright = readFile(root + "/usr/share/doc/zeb/copyright");
         EXPECT_EQ(copyright.rfind("Format: https://www.debian.org/doc/packaging-manuals/"
-                                  "copyright-format/1.0/\n", 0), 0u);
+                                  "copyright-format/1.0/\n",
+                                  0),
+                  0u);
         for (const char* line : {"\nFiles: *\n", "\nCopyright: 2026 The Zeb authors\n",
                                  "\nLicense: Expat\n Permission is hereby granted, free of charge",
                                  "\n .\n THE SOFTWARE IS PROVIDED \"AS IS\""})
@@ -141,12 +145,14 @@ TEST(DebPackage, HoldsTheGameAndItsFilesAndTheProgramRunsFromIt) {
         EXPECT_EQ(license.rfind("MIT License\n\nCopyright (c) 2026 The Zeb authors\n", 0), 0u);
         const Output changelog =
             run("gzip -dc '" + root + "/usr/share/doc/zeb/changelog.Debian.gz'");
-        EXPECT_EQ(changelog.text.rfind(std::string("zeb (") + zeb::programVersion +
-                                           "-1) unstable; urgency=medium\n", 0),
-                  0u)
+        EXPECT_EQ(
+            changelog.text.rfind(
+                std::string("zeb (") + zeb::programVersion + "-1) unstable; urgency=medium\n", 0),
+            0u)
             << changelog.text;
-        EXPECT_TRUE(contains(changelog.text, "\n -- " + run("dpkg-deb -f '" + deb +
-                                                             "' Maintainer").text.substr(0, 10)));
+        EXPECT_TRUE(
+            contains(changelog.text,
+                     "\n -- " + run("dpkg-deb -f '" + deb + "' Maintainer").text.substr(0, 10)));
 
         // What a software centre reads of the game.
         const Output appstream = run("appstreamcli validate --no-net '" + root +
@@ -185,13 +191,14 @@ TEST(DebPackage, HoldsTheGameAndItsFilesAndTheProgramRunsFromIt) {
 // a new option shows up in both.
 TEST(Manual, HasEverySectionAndEveryOptionAndKey) {
     const std::string page = readFile(std::string(ZEB_BUILD_DIR) + "/zeb.6");
-    for (const char* section : {".SH NAME\n", ".SH SYNOPSIS\n", ".SH DESCRIPTION\n", ".SH OPTIONS\n",
-                                ".SH KEYS\n", ".SH FILES\n", ".SH EXIT STATUS\n"})
+    for (const char* section : {".SH NAME\n", ".SH SYNOPSIS\n", ".SH DESCRIPTION\n",
+                                ".SH OPTIONS\n", ".SH KEYS\n", ".SH FILES\n", ".SH EXIT STATUS\n"})
         EXPECT_TRUE(contains(page, section)) << section;
     EXPECT_TRUE(contains(page, "HS.DAT"));
     for (const zeb::OptionSpec& o : zeb::optionTable) {
         std::string roff;  // as the page writes it: \- for each hyphen
-        for (char c : std::string(o.name)) roff += c == '-' ? std::string("\\-") : std::string(1, c);
+        for (char c : std::string(o.name))
+            roff += c == '-' ? std::string("\\-") : std::string(1, c);
         EXPECT_TRUE(contains(page, ".TP\n\\fB" + roff + "\\fR")) << o.name;
     }
     for (const zeb::KeySpec& k : zeb::keyTable)

@@ -32,12 +32,11 @@ inline std::vector<int>& heardTones() {
 }
 
 inline const Backend& listeningBackend() {
-    static const Backend backend = {
-        [](Machine&) { return true; }, [](Machine&, std::int64_t) {},
-        [](Machine&, int frequency, std::int64_t, std::int64_t) {
-            heardTones().push_back(frequency);
-        },
-        [](Machine&, std::int64_t) {}};
+    static const Backend backend = {[](Machine&) { return true; }, [](Machine&, std::int64_t) {},
+                                    [](Machine&, int frequency, std::int64_t, std::int64_t) {
+                                        heardTones().push_back(frequency);
+                                    },
+                                    [](Machine&, std::int64_t) {}};
     return backend;
 }
 
@@ -109,7 +108,9 @@ protected:
     }
     int pixel(int x, int y) const { return pointColour(m.screen, x, y); }
     // Whether Zeb's sprite shows at (x, y): his two feet.
-    bool heroShownAt(int x, int y) const { return pixel(x + 1, y + 11) == 3 && pixel(x + 5, y + 11) == 3; }
+    bool heroShownAt(int x, int y) const {
+        return pixel(x + 1, y + 11) == 3 && pixel(x + 5, y + 11) == 3;
+    }
     int litPixels() const {
         int n = 0;
         for (auto p : m.screen.pixels) n += p != 0;

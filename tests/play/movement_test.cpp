@@ -40,17 +40,16 @@ TEST_P(KeyboardWalk, MovesOnePixelPerFrameAsTheKeysSay) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, KeyboardWalk,
-    ::testing::Values(
-        KeyWalkCase{"RightKeepsWalking", 50, {"M", "", ""}, {51, 52, 53}, 1},
-        KeyWalkCase{"LeftKeepsWalking", 50, {"K", "", ""}, {49, 48, 47}, -1},
-        KeyWalkCase{"EndIsOnePixelLeft", 50, {"O", "", ""}, {49, 49, 49}, 0},
-        KeyWalkCase{"PgDnIsOnePixelRight", 50, {"Q", ""}, {51, 51}, 0},
-        KeyWalkCase{"AnyOtherKeyStops", 50, {"M", "", "Z", ""}, {51, 52, 52, 52}, 0},
-        KeyWalkCase{"UpWithNoLadderStops", 50, {"M", "H", ""}, {51, 51, 51}, 0},
-        KeyWalkCase{"DownWithNoLadderStops", 50, {"K", "P", ""}, {49, 49, 49}, 0},
-        KeyWalkCase{"NoKeyStandsStill", 50, {"", ""}, {50, 50}, 0},
-        KeyWalkCase{"TurnsAtTheLeftEdge", 2, {"K", "", "", ""}, {1, 2, 3, 4}, 1},
-        KeyWalkCase{"TurnsAtTheRightEdge", 311, {"M", "", ""}, {312, 311, 310}, -1}),
+    ::testing::Values(KeyWalkCase{"RightKeepsWalking", 50, {"M", "", ""}, {51, 52, 53}, 1},
+                      KeyWalkCase{"LeftKeepsWalking", 50, {"K", "", ""}, {49, 48, 47}, -1},
+                      KeyWalkCase{"EndIsOnePixelLeft", 50, {"O", "", ""}, {49, 49, 49}, 0},
+                      KeyWalkCase{"PgDnIsOnePixelRight", 50, {"Q", ""}, {51, 51}, 0},
+                      KeyWalkCase{"AnyOtherKeyStops", 50, {"M", "", "Z", ""}, {51, 52, 52, 52}, 0},
+                      KeyWalkCase{"UpWithNoLadderStops", 50, {"M", "H", ""}, {51, 51, 51}, 0},
+                      KeyWalkCase{"DownWithNoLadderStops", 50, {"K", "P", ""}, {49, 49, 49}, 0},
+                      KeyWalkCase{"NoKeyStandsStill", 50, {"", ""}, {50, 50}, 0},
+                      KeyWalkCase{"TurnsAtTheLeftEdge", 2, {"K", "", "", ""}, {1, 2, 3, 4}, 1},
+                      KeyWalkCase{"TurnsAtTheRightEdge", 311, {"M", "", ""}, {312, 311, 310}, -1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Movement, SpaceStartsAJumpWithoutMovingAndKeepsTheWalk) {
@@ -422,15 +421,14 @@ TEST_P(MovementSound, PlaysOnTheBeatOnly) {
     EXPECT_EQ(heardTones(), c.tones);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Beats, MovementSound,
-    ::testing::Values(SoundCase{"Footstep", 1, 1, 0, {40}},
-                      SoundCase{"NoFootstepOffTheBeat", 2, 1, 0, {}},
-                      SoundCase{"NoFootstepWithSoundOff", 1, -2, 0, {}},
-                      SoundCase{"ClimbUp", 1, 1, -1, {550, 550}},
-                      SoundCase{"ClimbDown", 1, 1, 1, {500, 500}},
-                      SoundCase{"NoClimbToneOffTheBeat", 3, 1, 1, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Beats, MovementSound,
+                         ::testing::Values(SoundCase{"Footstep", 1, 1, 0, {40}},
+                                           SoundCase{"NoFootstepOffTheBeat", 2, 1, 0, {}},
+                                           SoundCase{"NoFootstepWithSoundOff", 1, -2, 0, {}},
+                                           SoundCase{"ClimbUp", 1, 1, -1, {550, 550}},
+                                           SoundCase{"ClimbDown", 1, 1, 1, {500, 500}},
+                                           SoundCase{"NoClimbToneOffTheBeat", 3, 1, 1, {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zebtest

@@ -38,8 +38,7 @@ void recorderAdvance(Machine& m, std::int64_t toUs) {
 }
 void recorderNote(Machine&, int, std::int64_t, std::int64_t) {}
 void recorderSilence(Machine&, std::int64_t) {}
-const Backend recorderBackend = {recorderHasColour, recorderAdvance, recorderNote,
-                                 recorderSilence};
+const Backend recorderBackend = {recorderHasColour, recorderAdvance, recorderNote, recorderSilence};
 
 // The shell's screens as play sees them: the exits a room is left by.
 Step nextRoomScreen(GameState&, Machine&, int) { return {}; }
@@ -167,11 +166,9 @@ struct BonusCase {
 
 TEST(CompleteRoom, CountsTheBonusInHundredsThenShowsTheExactFigure) {
     const BonusCase cases[] = {
-        {450, 1, 2550, 25},   // 100, 200, ... 2500, then 2550
-        {2950, 1, 50, 0},     // below 100: only the final figure
-        {2901, -2, 99, 0},
-        {2900, -2, 100, 1},
-        {1, 1, 2999, 29},
+        {450, 1, 2550, 25},  // 100, 200, ... 2500, then 2550
+        {2950, 1, 50, 0},    // below 100: only the final figure
+        {2901, -2, 99, 0},  {2900, -2, 100, 1}, {1, 1, 2999, 29},
     };
     for (const BonusCase& c : cases) {
         SCOPED_TRACE("oxygenTicks " + std::to_string(c.oxygenTicks));
@@ -289,8 +286,7 @@ TEST(Deaths, RestartTheRoomOnCleanGroundKeepingThePoints) {
             ASSERT_EQ(snapshots.size(), 1u);
             if (c.death == fellOffDeath)
                 EXPECT_EQ(differingPixels(snapshots[0].pixels, before), 0) << "nothing drawn";
-            else
-                EXPECT_GT(differingPixels(snapshots[0].pixels, before), 0) << "his death picture";
+            else EXPECT_GT(differingPixels(snapshots[0].pixels, before), 0) << "his death picture";
             auto withoutHero = std::make_unique<Surface>();
             withoutHero->mode = ScreenMode::graphicsMode;
             withoutHero->pixels = before;
@@ -340,8 +336,8 @@ TEST(Deaths, WidePicturesStayOnTheScreen) {
         DeathFn death;
         SpriteBlock GameState::*picture;
     };
-    for (const Wide& c : {Wide{fatalFallDeath, &GameState::sprite4},
-                          Wide{oxygenDeath, &GameState::sprite7}}) {
+    for (const Wide& c :
+         {Wide{fatalFallDeath, &GameState::sprite4}, Wide{oxygenDeath, &GameState::sprite7}}) {
         auto r = setUpPlayedRoom(1, 3, 0, -2);
         GameState& g = r->g;
         clearScreen(r->m.screen);

@@ -62,15 +62,14 @@ TEST_P(Patrol, TurnsBackWhereTheFloorEnds) {
     EXPECT_EQ(xs, c.xs);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paces, Patrol,
-    ::testing::Values(
-        // One pixel a turn: its middle column never leaves the floor.
-        PatrolCase{"OnePixel", 1, 115, {116, 117, 116, 115}},
-        // Two pixels a turn, still looking one pixel ahead: its middle column
-        // comes to stand on column 121, one past the floor, before it turns.
-        PatrolCase{"TwoPixelsOvershootByOne", 2, 116, {118, 116, 114}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Paces, Patrol,
+                         ::testing::Values(
+                             // One pixel a turn: its middle column never leaves the floor.
+                             PatrolCase{"OnePixel", 1, 115, {116, 117, 116, 115}},
+                             // Two pixels a turn, still looking one pixel ahead: its middle column
+                             // comes to stand on column 121, one past the floor, before it turns.
+                             PatrolCase{"TwoPixelsOvershootByOne", 2, 116, {118, 116, 114}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct FloorColourCase {
     int colour;
@@ -117,14 +116,13 @@ TEST_P(FaceZeb, TurnsTowardsZebOnItsRow) {
     EXPECT_EQ(g.robotX[1], c.robotX + c.dir);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, FaceZeb,
-    ::testing::Values(FaceCase{"ZebLeft", 1, 150, 100, 88, -1},
-                      FaceCase{"ZebRight", 1, 150, 200, 88, 1},
-                      FaceCase{"SameColumnGoesRight", 1, 150, 150, 88, 1},
-                      FaceCase{"OtherRowIgnored", 1, 150, 100, 87, 1},
-                      FaceCase{"LevelWithoutTurning", 0, 150, 100, 88, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, FaceZeb,
+                         ::testing::Values(FaceCase{"ZebLeft", 1, 150, 100, 88, -1},
+                                           FaceCase{"ZebRight", 1, 150, 200, 88, 1},
+                                           FaceCase{"SameColumnGoesRight", 1, 150, 150, 88, 1},
+                                           FaceCase{"OtherRowIgnored", 1, 150, 100, 87, 1},
+                                           FaceCase{"LevelWithoutTurning", 0, 150, 100, 88, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Robots, DrawsOneNumberPerTurnOnlyOnFiringLevels) {
     platform(0, 100, 319);
@@ -166,7 +164,7 @@ TEST_F(Robots, AimStartsOnALowDrawAndFiresInTheFifthTurnAfter) {
     g.robotTurn = 0;
     EXPECT_FALSE(leavesRoom(robotUpdate(g, m)));
     EXPECT_EQ(m.clockUs - before, 16 * 16 * usPerCount);  // the beam's 16 drawings
-    EXPECT_EQ(g.robotDir[1], 1);  // walking again, facing Zeb
+    EXPECT_EQ(g.robotDir[1], 1);                          // walking again, facing Zeb
     EXPECT_EQ(g.robotX[1], 100);
 }
 
@@ -203,24 +201,23 @@ TEST_P(Beam, KillsWithinItsReachAndBandAndLeavesABlackLine) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Reach, Beam,
-    ::testing::Values(
-        // Level 5: from the left it starts after the robot and ends on Zeb's
-        // left column; from the right it ends just right of his sprite.
-        BeamCase{"Level5LeftAt80Kills", 80, 100, 180, 0, true, 107, 180},
-        BeamCase{"Level5LeftAt81IsCut", 80, 100, 181, 0, false, 107, 180},
-        BeamCase{"Level5RightAt87Kills", 80, 187, 100, 0, true, 107, 187},
-        BeamCase{"Level5RightAt88IsCut", 80, 188, 100, 0, false, 108, 188},
-        BeamCase{"Level3LeftAt60Kills", 60, 100, 160, 0, true, 107, 160},
-        BeamCase{"Level3LeftAt61IsCut", 60, 100, 161, 0, false, 107, 160},
-        BeamCase{"Level3RightAt67Kills", 60, 167, 100, 0, true, 107, 167},
-        BeamCase{"Level3RightAt68IsCut", 60, 168, 100, 0, false, 108, 168},
-        BeamCase{"ThreeRowsAboveKills", 80, 100, 150, -3, true, 107, 150},
-        BeamCase{"FourRowsAboveMisses", 80, 100, 150, -4, false, 107, 150},
-        BeamCase{"FiveRowsBelowKills", 80, 100, 150, 5, true, 107, 150},
-        BeamCase{"SixRowsBelowMisses", 80, 100, 150, 6, false, 107, 150}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Reach, Beam,
+                         ::testing::Values(
+                             // Level 5: from the left it starts after the robot and ends on Zeb's
+                             // left column; from the right it ends just right of his sprite.
+                             BeamCase{"Level5LeftAt80Kills", 80, 100, 180, 0, true, 107, 180},
+                             BeamCase{"Level5LeftAt81IsCut", 80, 100, 181, 0, false, 107, 180},
+                             BeamCase{"Level5RightAt87Kills", 80, 187, 100, 0, true, 107, 187},
+                             BeamCase{"Level5RightAt88IsCut", 80, 188, 100, 0, false, 108, 188},
+                             BeamCase{"Level3LeftAt60Kills", 60, 100, 160, 0, true, 107, 160},
+                             BeamCase{"Level3LeftAt61IsCut", 60, 100, 161, 0, false, 107, 160},
+                             BeamCase{"Level3RightAt67Kills", 60, 167, 100, 0, true, 107, 167},
+                             BeamCase{"Level3RightAt68IsCut", 60, 168, 100, 0, false, 108, 168},
+                             BeamCase{"ThreeRowsAboveKills", 80, 100, 150, -3, true, 107, 150},
+                             BeamCase{"FourRowsAboveMisses", 80, 100, 150, -4, false, 107, 150},
+                             BeamCase{"FiveRowsBelowKills", 80, 100, 150, 5, true, 107, 150},
+                             BeamCase{"SixRowsBelowMisses", 80, 100, 150, 6, false, 107, 150}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zebtest

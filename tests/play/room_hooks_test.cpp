@@ -88,7 +88,8 @@ TEST(Room1, TheHiddenLadderShowsInThe20thCountedJumpFrameAndOnlyThen) {
     EXPECT_EQ(r.px(308, 180), 0);
     // Zeb is still drawn (his head).
     EXPECT_EQ(r.px(307, 120), 3);
-    EXPECT_EQ(r.g.workString, "C1R6D3L6U3D3R6D3L6U3D3R6D3L6U3D3R6D3L6U3D3R6D3L6U3D3R6D3L6U3D3R6D3L6U3D3");
+    EXPECT_EQ(r.g.workString,
+              "C1R6D3L6U3D3R6D3L6U3D3R6D3L6U3D3R6D3L6U3D3R6D3L6U3D3R6D3L6U3D3R6D3L6U3D3");
 
     // The count passes 40 and the ladder is not drawn again.
     const auto before = r.m.screen.pixels;
@@ -103,9 +104,8 @@ TEST(Room1, TheDoorIsOnePointAndLeadsToTheSpecialRoomWithFiveMen) {
         bool enters;
     };
     const Case cases[] = {
-        {310, 148, 0, true},  {309, 148, 0, false}, {311, 148, 0, false},
-        {310, 147, 0, false}, {310, 149, 0, false},
-        {310, 148, 2, false},  // a jump there is counted, not let in
+        {310, 148, 0, true},  {309, 148, 0, false}, {311, 148, 0, false}, {310, 147, 0, false},
+        {310, 149, 0, false}, {310, 148, 2, false},  // a jump there is counted, not let in
     };
     for (const Case& c : cases) {
         for (float lives : {1.0f, 9.0f}) {
@@ -188,21 +188,45 @@ TEST(Room4, UpAtAFootOrDownAtATopStartsAClimbAndNothingElse) {
     };
     const Case cases[] = {
         // The feet, by Up; Down never takes a foot (nor the secret top, below).
-        {66, 97, "H", false}, {67, 97, "H", true},  {68, 97, "H", true},    {69, 97, "H", true},
-        {70, 97, "H", false}, {1, 176, "H", true},  {3, 176, "H", true},    {0, 176, "H", false},
-        {86, 176, "H", true}, {89, 176, "H", false}, {274, 178, "H", true}, {276, 178, "H", true},
-        {308, 129, "H", true}, {311, 129, "H", false}, {68, 96, "H", false},
-        {67, 97, "P", false}, {1, 176, "P", false}, {274, 178, "P", false}, {308, 129, "P", false},
+        {66, 97, "H", false},
+        {67, 97, "H", true},
+        {68, 97, "H", true},
+        {69, 97, "H", true},
+        {70, 97, "H", false},
+        {1, 176, "H", true},
+        {3, 176, "H", true},
+        {0, 176, "H", false},
+        {86, 176, "H", true},
+        {89, 176, "H", false},
+        {274, 178, "H", true},
+        {276, 178, "H", true},
+        {308, 129, "H", true},
+        {311, 129, "H", false},
+        {68, 96, "H", false},
+        {67, 97, "P", false},
+        {1, 176, "P", false},
+        {274, 178, "P", false},
+        {308, 129, "P", false},
         // The other tops, by Down.
-        {1, 47, "P", true},    {4, 47, "P", false},   {274, 151, "P", true}, {273, 151, "P", false},
-        {310, 56, "P", true},  {307, 56, "P", false}, {68, 97, "P", false},
+        {1, 47, "P", true},
+        {4, 47, "P", false},
+        {274, 151, "P", true},
+        {273, 151, "P", false},
+        {310, 56, "P", true},
+        {307, 56, "P", false},
+        {68, 97, "P", false},
         // Falling, jumping or already climbing; another key.
-        {68, 97, "H", false, 1}, {68, 97, "H", false, 2}, {68, 97, "H", false, 3},
-        {68, 97, "", false},    {68, 97, "M", false},    {68, 97, "h", false}, {68, 97, " ", false},
+        {68, 97, "H", false, 1},
+        {68, 97, "H", false, 2},
+        {68, 97, "H", false, 3},
+        {68, 97, "", false},
+        {68, 97, "M", false},
+        {68, 97, "h", false},
+        {68, 97, " ", false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " key '" << c.key << "' state "
-                                        << c.state);
+        SCOPED_TRACE(testing::Message()
+                     << c.x << "," << c.y << " key '" << c.key << "' state " << c.state);
         DeviceRoom r;
         r.g.heroX = c.x;
         r.g.heroY = c.y;
@@ -373,9 +397,9 @@ TEST(Room5, ZebIsCarriedOnlyStrictlyInsideTheMoversFoot) {
         bool carried;
     };
     const Case cases[] = {
-        {86, 11, 0, false}, {87, 11, 0, true}, {97, 11, 0, true},
-        {98, 11, 0, false}, {90, 12, 0, false}, {90, 10, 0, false},
-        {90, 11, 2, true},  // the hook does not look at what he is doing
+        {86, 11, 0, false}, {87, 11, 0, true},  {97, 11, 0, true}, {98, 11, 0, false},
+        {90, 12, 0, false}, {90, 10, 0, false}, {90, 11, 2, true},  // the hook does not look at
+                                                                    // what he is doing
     };
     for (const Case& c : cases) {
         DeviceRoom r;

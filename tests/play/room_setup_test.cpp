@@ -23,9 +23,7 @@ protected:
 };
 
 TEST_F(RoomSetUp, SpareMenAreShownUpToThree) {
-    const struct {
-        int lives, icons;
-    } cases[] = {{1, 0}, {2, 1}, {4, 3}, {5, 3}, {9, 3}};
+    const struct { int lives, icons; } cases[] = {{1, 0}, {2, 1}, {4, 3}, {5, 3}, {9, 3}};
     for (const auto& c : cases) {
         drawRoomNumber(1);
         g.lives = static_cast<float>(c.lives);

@@ -195,17 +195,17 @@ TEST(Elevators, BoardingBoundsAndHeights) {
         float dir, centre;
     };
     const Case cases[] = {
-        {150, 100, 0, false, 0, 0},   // centre 153: on the bound, not inside
-        {151, 100, 0, true, 1, 160},  // centre 154
-        {163, 100, 2, true, 1, 160},  // centre 166, jumping
-        {164, 100, 0, false, 0, 0},   // centre 167
-        {51, 100, 3, true, -1, 60},   // left shaft, climbing
-        {251, 100, 0, true, -1, 260}, // right shaft
-        {57, 54, 0, false, 0, 0},     // above the shafts' range
+        {150, 100, 0, false, 0, 0},    // centre 153: on the bound, not inside
+        {151, 100, 0, true, 1, 160},   // centre 154
+        {163, 100, 2, true, 1, 160},   // centre 166, jumping
+        {164, 100, 0, false, 0, 0},    // centre 167
+        {51, 100, 3, true, -1, 60},    // left shaft, climbing
+        {251, 100, 0, true, -1, 260},  // right shaft
+        {57, 54, 0, false, 0, 0},      // above the shafts' range
         {57, 55, 0, true, -1, 60},
-        {57, 177, 0, true, -1, 60},   // a jump off the floor lifted him one pixel
-        {57, 178, 0, false, 0, 0},    // on the room's floor
-        {57, 100, 1, false, 0, 0},    // falling
+        {57, 177, 0, true, -1, 60},  // a jump off the floor lifted him one pixel
+        {57, 178, 0, false, 0, 0},   // on the room's floor
+        {57, 100, 1, false, 0, 0},   // falling
     };
     for (const Case& c : cases) {
         DeviceRoom r;
@@ -236,13 +236,13 @@ TEST(Elevators, AJumpOffTheFloorInsideAnUpShaftIsTakenAndRidesToTheTop) {
         float heroX, heroY, heroState, elevatorDir;
     };
     const Expect expects[] = {
-        {29, 258, 177, 2, 0},    // lifted one pixel, still jumping
-        {30, 258, 176, 6, -1},   // taken, and the first ride step
-        {152, 258, 54, 6, -1},   // at the top
-        {153, 258, 54, 6, 0},    // the ride is over, he stays in the shaft
-        {166, 265, 54, 6, 0},    // each Right arrow one pixel; centre 268
-        {167, 266, 54, 1, 0},    // one more and he falls from where he is
-        {168, 266, 55, 0, 0},    // onto the platform beside the shaft's top
+        {29, 258, 177, 2, 0},   // lifted one pixel, still jumping
+        {30, 258, 176, 6, -1},  // taken, and the first ride step
+        {152, 258, 54, 6, -1},  // at the top
+        {153, 258, 54, 6, 0},   // the ride is over, he stays in the shaft
+        {166, 265, 54, 6, 0},   // each Right arrow one pixel; centre 268
+        {167, 266, 54, 1, 0},   // one more and he falls from where he is
+        {168, 266, 55, 0, 0},   // onto the platform beside the shaft's top
     };
     for (const Expect& e : expects) {
         zebtest::ZebRun r = zebtest::runZeb(script, {"--stop-at", frameAt(e.frame)});

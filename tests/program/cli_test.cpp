@@ -210,10 +210,10 @@ TEST(HeadlessRun, StopsAtTheStopTimeWithAllThreeDumps) {
     EXPECT_EQ(r.state.at("screenMode"), "text80");
     ASSERT_EQ(r.textRows.size(), 25u);
     for (const auto& row : r.textRows) EXPECT_EQ(row.size(), 80u);
-    for (const char* name : {"soundMode", "nextGeometryBlock", "rndState", "background", "palette",
-                             "bright", "cursorRow", "cursorColumn", "lastPointX", "lastPointY",
-                             "drawColour", "j", "robotX(3)", "itemX(20,20)", "hiName(6)",
-                             "roomName(6)", "robotStartY(10,3)"})
+    for (const char* name :
+         {"soundMode", "nextGeometryBlock", "rndState", "background", "palette", "bright",
+          "cursorRow", "cursorColumn", "lastPointX", "lastPointY", "drawColour", "j", "robotX(3)",
+          "itemX(20,20)", "hiName(6)", "roomName(6)", "robotStartY(10,3)"})
         EXPECT_EQ(r.state.count(name), 1u) << name;
 }
 
@@ -340,8 +340,8 @@ TEST(StateDump, NamesEveryFieldOfTheGameState) {
             const std::size_t start = item.find_first_not_of(' ');
             if (start == std::string::npos) continue;
             std::size_t end = start;
-            while (end < item.size() && (std::isalnum(static_cast<unsigned char>(item[end])) ||
-                                         item[end] == '_'))
+            while (end < item.size() &&
+                   (std::isalnum(static_cast<unsigned char>(item[end])) || item[end] == '_'))
                 ++end;
             const std::string name = item.substr(start, end - start);
             EXPECT_EQ(names.count(name), 1u) << name;
@@ -372,10 +372,11 @@ TEST(StateDump, WritesNumbersShortestAndStringsEscaped) {
     std::size_t n;
     while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) dump.append(buffer, n);
     std::fclose(f);
-    for (const char* line : {"\nheroX 0.5\n", "\nscore 10000\n", "\nhiScore(1) 100000\n",
-                             "\nrobotX(2) -2.5\n", "\nlives -2\n", "\ntypedCode \"Z\\\"\\\\\\x01\\xFF\"\n",
-                             "\nitemX(2,5) 7\n", "\nitemX(5,2) 0\n", "\nclock 1234.567\n",
-                             "\nroom 0\n", "\nscreen startUp\n", "\nsoundMode foreground\n"})
+    for (const char* line :
+         {"\nheroX 0.5\n", "\nscore 10000\n", "\nhiScore(1) 100000\n", "\nrobotX(2) -2.5\n",
+          "\nlives -2\n", "\ntypedCode \"Z\\\"\\\\\\x01\\xFF\"\n", "\nitemX(2,5) 7\n",
+          "\nitemX(5,2) 0\n", "\nclock 1234.567\n", "\nroom 0\n", "\nscreen startUp\n",
+          "\nsoundMode foreground\n"})
         EXPECT_NE(dump.find(line), std::string::npos) << line;
 }
 

@@ -85,13 +85,12 @@ TEST_P(RunStart, BeginsTheChosenRoomAfterTheHalftimeOfTheLevelBelow) {
     EXPECT_EQ(frames, (std::vector<bool>{true, true, false, false}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Starts, RunStart,
-    ::testing::Values(StartCase{6, 3, true, 283, 178, 1, 1, 2, 80},
-                      StartCase{2, 1, false, 45, 179, 0, 1, 1, 0}),
-    [](const ::testing::TestParamInfo<StartCase>& info) {
-        return "level" + std::to_string(info.param.level) + "room" +
-               std::to_string(info.param.room);
-    });
+INSTANTIATE_TEST_SUITE_P(Starts, RunStart,
+                         ::testing::Values(StartCase{6, 3, true, 283, 178, 1, 1, 2, 80},
+                                           StartCase{2, 1, false, 45, 179, 0, 1, 1, 0}),
+                         [](const ::testing::TestParamInfo<StartCase>& info) {
+                             return "level" + std::to_string(info.param.level) + "room" +
+                                    std::to_string(info.param.room);
+                         });
 
 }  // namespace

@@ -32,9 +32,10 @@ TEST(SettingsFile, LinesAreReadAsNameAndValue) {
     std::vector<SettingProblem> problems;
     const std::vector<SettingLine> lines = readSettingLines(text, problems);
     const std::vector<std::vector<std::string>> expected = {
-        {"4", "scale", "3"},           {"5", "fullscreen", "yes"}, {"6", "key W", "Up"},
-        {"7", "key Keypad 8", "Space"}, {"10", "volume", ""},      {"11", "vsync", "on"},
-        {"12", "key F1", "a#b"},        {"13", "aspect", "4:3"}};
+        {"4", "scale", "3"},     {"5", "fullscreen", "yes"},
+        {"6", "key W", "Up"},    {"7", "key Keypad 8", "Space"},
+        {"10", "volume", ""},    {"11", "vsync", "on"},
+        {"12", "key F1", "a#b"}, {"13", "aspect", "4:3"}};
     ASSERT_EQ(lines.size(), expected.size());
     for (std::size_t i = 0; i < lines.size(); ++i) {
         EXPECT_EQ(std::to_string(lines[i].line), expected[i][0]);
@@ -52,10 +53,11 @@ TEST(SettingsFile, ASettingIsRewrittenInPlaceOrAdded) {
         std::string before;
         std::string after;
     } cases[] = {
-        {"rewritten in place, the first of two", "# mine\nfullscreen = no\nvolume = 5\nFullscreen=no\n",
+        {"rewritten in place, the first of two",
+         "# mine\nfullscreen = no\nvolume = 5\nFullscreen=no\n",
          "# mine\nfullscreen = yes\nvolume = 5\nFullscreen=no\n"},
-        {"a commented one is not the setting",
-         "# fullscreen = no\nvolume = 5\n", "# fullscreen = no\nvolume = 5\nfullscreen = yes\n"},
+        {"a commented one is not the setting", "# fullscreen = no\nvolume = 5\n",
+         "# fullscreen = no\nvolume = 5\nfullscreen = yes\n"},
         {"added after a last line without its line end", "volume = 5",
          "volume = 5\nfullscreen = yes\n"},
         {"CR LF line ends stay", "fullscreen = no\r\nvolume = 5\r\n",

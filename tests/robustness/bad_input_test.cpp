@@ -43,8 +43,8 @@ TEST(BadInput, DamagedHighScoreFiles) {
     const struct {
         const char* what;
         std::string file;
-        Rows rows;            // the view, rows 8-12 from column 8
-        bool rewritten;       // replaced by the default table
+        Rows rows;             // the view, rows 8-12 from column 8
+        bool rewritten;        // replaced by the default table
         bool damaged = false;  // kept as HS.DAT.damaged first, with a line on standard error
     } cases[] = {
         // Fewer than ten items: the default table replaces the file; one
@@ -56,13 +56,12 @@ TEST(BadInput, DamagedHighScoreFiles) {
          "A\r\n1\r\n\"B\r\n2\r\nC\r\n3\r\nD\r\n4\r\nE\r\n5\r\n\x1a", defaultRows, true, true},
         {"10 MB with no line end or end mark", std::string(10 << 20, 'A'), defaultRows, true, true},
         // Ten items however the lines end: read, and left as they are.
-        {"no end mark", "A\r\n1\r\nB\r\n2\r\nC\r\n3\r\nD\r\n4\r\nE\r\n5\r\n", abcdeRows,
-         false},
+        {"no end mark", "A\r\n1\r\nB\r\n2\r\nC\r\n3\r\nD\r\n4\r\nE\r\n5\r\n", abcdeRows, false},
         {"CR-only line ends", "A\r1\rB\r2\rC\r3\rD\r4\rE\r5\r\x1a", abcdeRows, false},
         {"LF-only line ends", "A\n1\nB\n2\nC\n3\nD\n4\nE\n5\n\x1a", abcdeRows, false},
         {"10 MB of padding after the end mark",
-         "A\r\n1\r\nB\r\n2\r\nC\r\n3\r\nD\r\n4\r\nE\r\n5\r\n\x1a" + noise(8, 10 << 20),
-         abcdeRows, false},
+         "A\r\n1\r\nB\r\n2\r\nC\r\n3\r\nD\r\n4\r\nE\r\n5\r\n\x1a" + noise(8, 10 << 20), abcdeRows,
+         false},
         {"a score that is not a number reads as 0",
          "A\r\nabc\r\nB\r\n2\r\nC\r\n3\r\nD\r\n4\r\nE\r\n5\r\n\x1a",
          Rows{"A          -       0", "B          -       2", "C          -       3",
@@ -72,7 +71,7 @@ TEST(BadInput, DamagedHighScoreFiles) {
         {"scores beyond every field and the number range",
          "A\r\n1E+30\r\nB\r\n-1E+99\r\nC\r\n1E-99\r\nD\r\nnan\r\nE\r\n99999999\r\n\x1a",
          Rows{"A          - %1000000015047", "B          - %-3402823466", "C          -       0",
-          "D          -       0", "E          - %100000000"},
+              "D          -       0", "E          - %100000000"},
          false},
     };
     for (const auto& c : cases) {
@@ -82,8 +81,9 @@ TEST(BadInput, DamagedHighScoreFiles) {
         const zebtest::ZebRun r = zebtest::runZeb("0 key V\n50 stop\n", {}, dir);
         ASSERT_EQ(r.status, 0) << r.errors;
         if (c.damaged) {
-            EXPECT_EQ(r.errors, "zeb: HS.DAT was damaged: kept as HS.DAT.damaged, the default "
-                                "table replaces it\n");
+            EXPECT_EQ(r.errors,
+                      "zeb: HS.DAT was damaged: kept as HS.DAT.damaged, the default "
+                      "table replaces it\n");
             EXPECT_EQ(zebtest::readFile(dir + "/HS.DAT.damaged"), c.file);
         } else {
             EXPECT_EQ(r.errors, "");
@@ -91,8 +91,9 @@ TEST(BadInput, DamagedHighScoreFiles) {
         }
         ASSERT_EQ(r.pixels.size(), 64000u);
         for (int p = 0; p < 5; ++p) {
-            EXPECT_EQ(screenText(r.pixels.data(), p + 8, 8, static_cast<int>(std::strlen(c.rows[p]))),
-                      c.rows[p]);
+            EXPECT_EQ(
+                screenText(r.pixels.data(), p + 8, 8, static_cast<int>(std::strlen(c.rows[p]))),
+                c.rows[p]);
         }
         EXPECT_EQ(zebtest::readFile(dir + "/HS.DAT"), c.rewritten ? defaultFile : c.file);
         std::error_code ec;
@@ -107,7 +108,8 @@ TEST(BadInput, FilesThatCannotBeReadOrWritten) {
     // A file its owner may not read needs an owner other than root.
     const bool root = ::geteuid() == 0;
     const bool canDropRoot = root && zebtest::haveTool("setpriv");
-    const std::string asNobody = canDropRoot ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+    const std::string asNobody =
+        canDropRoot ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
     const struct {
         const char* what;
         const char* args;
@@ -140,8 +142,7 @@ TEST(BadInput, FilesThatCannotBeReadOrWritten) {
         const std::string dir = zebtest::makeTempDir();
         if (std::string(c.what).find("HS.DAT") != std::string::npos)
             std::filesystem::create_directory(dir + "/HS.DAT");
-        else
-            zebtest::writeFile(dir + "/HS.DAT", defaultFile);
+        else zebtest::writeFile(dir + "/HS.DAT", defaultFile);
         zebtest::writeFile(dir + "/input.zs", "0 key V\n");
         zebtest::writeFile(dir + "/blocker", "");
         zebtest::writeFile(dir + "/walk.zs", "0 key Space\n100 key P\n200 key 1\n300 key Right\n");
@@ -149,7 +150,8 @@ TEST(BadInput, FilesThatCannotBeReadOrWritten) {
             ::chmod((dir + "/input.zs").c_str(), 0);
             ::chmod(dir.c_str(), 0777);
         }
-        const zebtest::ShellRun r = zebtest::runZebCommand(c.args, dir, c.unreadableScript ? asNobody : "");
+        const zebtest::ShellRun r =
+            zebtest::runZebCommand(c.args, dir, c.unreadableScript ? asNobody : "");
         EXPECT_EQ(r.status, c.status) << r.err;
         EXPECT_EQ(lineCount(r.err), 1) << r.err;
         EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;

@@ -132,7 +132,8 @@ TEST_F(HighScoreSafety, AKillAtAnyMomentOfASaveLeavesTheOldOrTheNewTable) {
 
         const std::string onDisk = zebtest::readFile("HS.DAT");
         ASSERT_TRUE(onDisk == fileA || onDisk == fileB)
-            << "after kill " << kill << " HS.DAT holds " << onDisk.size() << " bytes of neither table";
+            << "after kill " << kill << " HS.DAT holds " << onDisk.size()
+            << " bytes of neither table";
         std::string data;
         ASSERT_EQ(readHighScoreFile("HS.DAT", data), 0);
         HighScoreTable back;

@@ -64,7 +64,8 @@ struct ShowRun : DeviceRoom {
     }
     // The actors after step k (k >= 1, before the show's last step).
     const Snapshot& after(int k) {
-        const auto it = snaps.find(startUs + static_cast<std::int64_t>(k) * stepCounts * usPerCount);
+        const auto it =
+            snaps.find(startUs + static_cast<std::int64_t>(k) * stepCounts * usPerCount);
         EXPECT_NE(it, snaps.end()) << "no wait after step " << k;
         static const Snapshot none{};
         return it == snaps.end() ? none : it->second;
@@ -230,8 +231,8 @@ TEST(Halftime, EveryLevelPlaysItsShowThenTheNextLevelBeginsWithOneMoreMan) {
     // gap: robot 1 sunk at x 60; crash 154; slide 134; mover 93; press 113.
     // From level 5 on the robots stay at level 5's: beams of reach 80,
     // turning, two pixels a move.
-    const Case cases[] = {{1, 60, {0, 1, 1, 0}},   {2, 154, {1, 0, 1, 60}}, {3, 134, {0, 1, 2, 0}},
-                          {4, 93, {1, 1, 2, 80}},  {5, 113, {1, 1, 2, 80}}, {6, 60, {1, 1, 2, 80}},
+    const Case cases[] = {{1, 60, {0, 1, 1, 0}},  {2, 154, {1, 0, 1, 60}}, {3, 134, {0, 1, 2, 0}},
+                          {4, 93, {1, 1, 2, 80}}, {5, 113, {1, 1, 2, 80}}, {6, 60, {1, 1, 2, 80}},
                           {9, 60, {1, 1, 2, 80}}};
     for (const Case& c : cases) {
         DeviceRoom r;

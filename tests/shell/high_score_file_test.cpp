@@ -33,40 +33,79 @@ const std::string fiveEntries = "A\r\n1\r\nB\r\n2\r\nC\r\n3\r\nD\r\n4\r\nE\r\n5\
 
 TEST(HighScoreFile, ReadingRules) {
     const ReadCase cases[] = {
-        {"the default file", defaultFile, true, {"ZEB", "ZEB", "ZEB", "ZEB", "ZEB"},
+        {"the default file",
+         defaultFile,
+         true,
+         {"ZEB", "ZEB", "ZEB", "ZEB", "ZEB"},
          {10000, 8000, 6000, 5000, 2000}},
         {"quoted names keep commas and blanks",
-         "\"  X,Y \"\r\n 7 \r\n\"Q\" junk\r\n 6 \r\nC\r\n5\r\nD\r\n4\r\nE\r\n3\r\n\x1a", true,
-         {"  X,Y ", "Q", "C", "D", "E"}, {7, 6, 5, 4, 3}},
-        {"commas separate items on one line", "A,1,B,2,C,3,D,4,E,5\r\n\x1a", true,
-         {"A", "B", "C", "D", "E"}, {1, 2, 3, 4, 5}},
-        {"NUL dropped, leading blanks skipped, trailing kept",
-         "  Z\0EB  \r\n   9   \r\nB\r\n2\r\nC\r\n3\r\nD\r\n4\r\nE\r\n5\r\n"s, true,
-         {"ZEB  ", "B", "C", "D", "E"}, {9, 2, 3, 4, 5}},
-        {"a quote behind leading NULs opens a quoted name",
-         " \0\0\"X,Y\"\r\n1\r\nB\r\n2\r\nC\r\n3\r\nD\r\n4\r\nE\r\n5\r\n"s, true,
-         {"X,Y", "B", "C", "D", "E"}, {1, 2, 3, 4, 5}},
-        {"an empty name line is an empty name", "\r\n 10 \r\n\r\n 9 \r\nC\r\n3\r\nD\r\n4\r\nE\r\n5\r\n",
-         true, {"", "", "C", "D", "E"}, {10, 9, 3, 4, 5}},
-        {"CR-only line ends", "A\r1\rB\r2\rC\r3\rD\r4\rE\r5\r", true, {"A", "B", "C", "D", "E"},
+         "\"  X,Y \"\r\n 7 \r\n\"Q\" junk\r\n 6 \r\nC\r\n5\r\nD\r\n4\r\nE\r\n3\r\n\x1a",
+         true,
+         {"  X,Y ", "Q", "C", "D", "E"},
+         {7, 6, 5, 4, 3}},
+        {"commas separate items on one line",
+         "A,1,B,2,C,3,D,4,E,5\r\n\x1a",
+         true,
+         {"A", "B", "C", "D", "E"},
          {1, 2, 3, 4, 5}},
-        {"LF-only line ends", "A\n1\nB\n2\nC\n3\nD\n4\nE\n5\n", true, {"A", "B", "C", "D", "E"},
+        {"NUL dropped, leading blanks skipped, trailing kept",
+         "  Z\0EB  \r\n   9   \r\nB\r\n2\r\nC\r\n3\r\nD\r\n4\r\nE\r\n5\r\n"s,
+         true,
+         {"ZEB  ", "B", "C", "D", "E"},
+         {9, 2, 3, 4, 5}},
+        {"a quote behind leading NULs opens a quoted name",
+         " \0\0\"X,Y\"\r\n1\r\nB\r\n2\r\nC\r\n3\r\nD\r\n4\r\nE\r\n5\r\n"s,
+         true,
+         {"X,Y", "B", "C", "D", "E"},
+         {1, 2, 3, 4, 5}},
+        {"an empty name line is an empty name",
+         "\r\n 10 \r\n\r\n 9 \r\nC\r\n3\r\nD\r\n4\r\nE\r\n5\r\n",
+         true,
+         {"", "", "C", "D", "E"},
+         {10, 9, 3, 4, 5}},
+        {"CR-only line ends",
+         "A\r1\rB\r2\rC\r3\rD\r4\rE\r5\r",
+         true,
+         {"A", "B", "C", "D", "E"},
+         {1, 2, 3, 4, 5}},
+        {"LF-only line ends",
+         "A\n1\nB\n2\nC\n3\nD\n4\nE\n5\n",
+         true,
+         {"A", "B", "C", "D", "E"},
          {1, 2, 3, 4, 5}},
         {"no end mark", fiveEntries, true, {"A", "B", "C", "D", "E"}, {1, 2, 3, 4, 5}},
-        {"padding after the end mark is ignored", fiveEntries + "\x1a" + std::string(100, '\x1a') +
-         "X\r\n99999\r\n", true, {"A", "B", "C", "D", "E"}, {1, 2, 3, 4, 5}},
+        {"padding after the end mark is ignored",
+         fiveEntries + "\x1a" + std::string(100, '\x1a') + "X\r\n99999\r\n",
+         true,
+         {"A", "B", "C", "D", "E"},
+         {1, 2, 3, 4, 5}},
         {"non-numeric scores read as 0 or their leading number",
-         "A\r\nabc\r\nB\r\n12ab\r\nC\r\n1E+30\r\nD\r\n-7\r\nE\r\n.5\r\n", true,
-         {"A", "B", "C", "D", "E"}, {0, 12, 1e30f, -7, 0.5f}},
-        {"lines after the tenth item are never read", fiveEntries + "\"unclosed", true,
-         {"A", "B", "C", "D", "E"}, {1, 2, 3, 4, 5}},
-        {"the last score missing", "A\r\n1\r\nB\r\n2\r\nC\r\n3\r\nD\r\n4\r\nE\r\n\x1a", false, {}, {}},
+         "A\r\nabc\r\nB\r\n12ab\r\nC\r\n1E+30\r\nD\r\n-7\r\nE\r\n.5\r\n",
+         true,
+         {"A", "B", "C", "D", "E"},
+         {0, 12, 1e30f, -7, 0.5f}},
+        {"lines after the tenth item are never read",
+         fiveEntries + "\"unclosed",
+         true,
+         {"A", "B", "C", "D", "E"},
+         {1, 2, 3, 4, 5}},
+        {"the last score missing",
+         "A\r\n1\r\nB\r\n2\r\nC\r\n3\r\nD\r\n4\r\nE\r\n\x1a",
+         false,
+         {},
+         {}},
         {"an empty file", "", false, {}, {}},
         {"only the end mark", "\x1a", false, {}, {}},
-        {"the end mark before the tenth item", "A\r\n1\r\nB\r\n2\r\nC\x1a\r\n3\r\nD\r\n4\r\nE\r\n5\r\n",
-         false, {}, {}},
+        {"the end mark before the tenth item",
+         "A\r\n1\r\nB\r\n2\r\nC\x1a\r\n3\r\nD\r\n4\r\nE\r\n5\r\n",
+         false,
+         {},
+         {}},
         {"an unclosed quote runs to the end of the data",
-         "A\r\n1\r\n\"B\r\n2\r\nC\r\n3\r\nD\r\n4\r\nE\r\n5\r\n", false, {}, {}},
+         "A\r\n1\r\n\"B\r\n2\r\nC\r\n3\r\nD\r\n4\r\nE\r\n5\r\n",
+         false,
+         {},
+         {}},
     };
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -81,7 +120,8 @@ TEST(HighScoreFile, ReadingRules) {
 }
 
 TEST(HighScoreFile, ANameTakesAtMost255Characters) {
-    const std::string file = std::string(300, 'N') + "\r\n1\r\nB\r\n2\r\nC\r\n3\r\nD\r\n4\r\nE\r\n5\r\n";
+    const std::string file =
+        std::string(300, 'N') + "\r\n1\r\nB\r\n2\r\nC\r\n3\r\nD\r\n4\r\nE\r\n5\r\n";
     HighScoreTable t;
     parseHighScores(file, t);
     EXPECT_EQ(t.name[1], std::string(255, 'N'));
@@ -93,10 +133,23 @@ TEST(HighScoreFile, ScoresReadAsBasicReadsNumbers) {
         const char* text;
         float value;
     } cases[] = {
-        {"", 0},        {"abc", 0},        {"-", 0},          {".", 0},       {"12ab", 12},
-        {"+7", 7},      {"-0", 0},         {"1E+30", 1e30f},  {"1e3", 1000},  {"12E", 12},
-        {"1D2", 100},   {"2.5E-1x", 0.25f}, {"1E+99", FLT_MAX}, {"-1E+99", -FLT_MAX},
-        {"1E-99", 0},   {"007", 7},        {"&H10", 0},
+        {"", 0},
+        {"abc", 0},
+        {"-", 0},
+        {".", 0},
+        {"12ab", 12},
+        {"+7", 7},
+        {"-0", 0},
+        {"1E+30", 1e30f},
+        {"1e3", 1000},
+        {"12E", 12},
+        {"1D2", 100},
+        {"2.5E-1x", 0.25f},
+        {"1E+99", FLT_MAX},
+        {"-1E+99", -FLT_MAX},
+        {"1E-99", 0},
+        {"007", 7},
+        {"&H10", 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(leadingNumber(c.text), c.value) << '"' << c.text << '"';
@@ -125,7 +178,8 @@ TEST(HighScoreFile, WrittenTablesReadBack) {
 
 // A name only a quoted item can hold survives the next save and load.
 TEST(HighScoreFile, NamesFromQuotedItemsAreWrittenBackWhole) {
-    const std::string file = "\"  X,Y \"\r\n 5 \r\n\"A\r\nB\"\r\n 4 \r\nC\r\n3\r\nD\r\n2\r\nE\r\n1\r\n";
+    const std::string file =
+        "\"  X,Y \"\r\n 5 \r\n\"A\r\nB\"\r\n 4 \r\nC\r\n3\r\nD\r\n2\r\nE\r\n1\r\n";
     HighScoreTable t;
     ASSERT_TRUE(parseHighScores(file, t));
     ASSERT_EQ(t.name[1], "  X,Y ");

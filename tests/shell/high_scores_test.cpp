@@ -98,8 +98,10 @@ TEST_F(HighScores, FirstRunWritesTheDefaultFile) {
 }
 
 TEST_F(HighScores, AGoodFileIsReadAndLeftAlone) {
-    const std::string file = "ANN\r\n 900 \r\nBOB\r\n 800 \r\n\r\n 700 \r\nDAN\r\n 600 \r\n"
-                             "EVE\r\n 500 \r\n\x1a" + std::string(50, '\x1a');
+    const std::string file =
+        "ANN\r\n 900 \r\nBOB\r\n 800 \r\n\r\n 700 \r\nDAN\r\n 600 \r\n"
+        "EVE\r\n 500 \r\n\x1a" +
+        std::string(50, '\x1a');
     zebtest::writeFile("HS.DAT", file);
     loadHighScores(*g, *m);
     EXPECT_EQ(g->hiName[1], "ANN");
@@ -116,7 +118,8 @@ TEST_F(HighScores, AFileThatCannotGiveTenItemsIsReplacedByTheDefaults) {
         std::string file;
         const char* copy;  // nullptr: no copy is kept
     } cases[] = {
-        {"last score missing", "A\r\n1\r\nB\r\n2\r\nC\r\n3\r\nD\r\n4\r\nE\r\n\x1a", "HS.DAT.damaged"},
+        {"last score missing", "A\r\n1\r\nB\r\n2\r\nC\r\n3\r\nD\r\n4\r\nE\r\n\x1a",
+         "HS.DAT.damaged"},
         {"empty", "", nullptr},
         {"only the end mark", "\x1a", nullptr},
         {"unclosed quote", "\"A\r\n1\r\nB\r\n2\r\nC\r\n3\r\nD\r\n4\r\nE\r\n5\r\n",
@@ -149,7 +152,8 @@ TEST_F(HighScores, AHugeFileIsReadOnlyAsFarAsNeeded) {
     loadHighScores(*g, *m);
     EXPECT_EQ(g->hiName[5], "E");
     EXPECT_EQ(g->hiScore[5], 5);
-    EXPECT_EQ(std::filesystem::file_size("HS.DAT"), big.size()) << "a readable file is not rewritten";
+    EXPECT_EQ(std::filesystem::file_size("HS.DAT"), big.size())
+        << "a readable file is not rewritten";
 }
 
 TEST_F(HighScores, OnlyAScoreAboveAnEntryEntersTheTable) {
@@ -178,15 +182,21 @@ TEST_F(HighScores, NameEntryKeys) {
         std::string name;
         bool keyLeftOver;
     } cases[] = {
-        {"ten keys end the entry", {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K"},
-         "ABCDEFGHIJ", true},
+        {"ten keys end the entry",
+         {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K"},
+         "ABCDEFGHIJ",
+         true},
         {"Enter first stores an empty name", {"\r"}, "", false},
         {"comma, quote, line feed and end mark are refused",
-         {"A", ",", "\"", "\n", "\x1a", "\0\r"s, "B", "\r"}, "AB", false},
+         {"A", ",", "\"", "\n", "\x1a", "\0\r"s, "B", "\r"},
+         "AB",
+         false},
         {"Backspace with nothing typed does nothing", {"\b", "\b", "X", "\r"}, "X", false},
         {"Backspace blanks the last character", {"A", "B", "\b", "C", "\r"}, "AC", false},
         {"an extended key counts as one and Backspace takes only its last character",
-         {ext, "\b", "\r"}, "\0"s, false},
+         {ext, "\b", "\r"},
+         "\0"s,
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -358,7 +368,8 @@ TEST_F(HighScores, AFileThatCannotBeCreatedOrReadLeavesTheDefaultTableInMemory) 
             loadHighScores(*g, *m);
             std::_Exit(g->hiName[1] == "ZEB" && !m->files.highScoresKept ? 0 : 1);
         },
-        ::testing::ExitedWithCode(0), "cannot read HS.DAT: Permission denied; high scores will not be kept");
+        ::testing::ExitedWithCode(0),
+        "cannot read HS.DAT: Permission denied; high scores will not be kept");
     ::chmod("HS.DAT", 0644);
     EXPECT_EQ(zebtest::readFile("HS.DAT"), "A\r\n1\r\n");
     EXPECT_FALSE(exists("HS.DAT.damaged"));
@@ -377,7 +388,8 @@ TEST_F(HighScores, AReadOnlyFileIsNeverReplaced) {
     EXPECT_EQ(zebtest::readFile("HS.DAT"), shortFile);
     EXPECT_FALSE(exists("HS.DAT.damaged"));
 
-    const std::string file = "ANN\r\n 900 \r\nBOB\r\n 800 \r\nC\r\n 700 \r\nD\r\n 600 \r\nE\r\n 500 \r\n\x1a";
+    const std::string file =
+        "ANN\r\n 900 \r\nBOB\r\n 800 \r\nC\r\n 700 \r\nD\r\n 600 \r\nE\r\n 500 \r\n\x1a";
     ::chmod("HS.DAT", 0644);
     zebtest::writeFile("HS.DAT", file);
     ::chmod("HS.DAT", 0444);
@@ -443,7 +455,8 @@ TEST(HighScoresEndToEnd, FirstRunShowsAndWritesTheDefaultTable) {
     ASSERT_EQ(r.pixels.size(), 64000u);
     const char* scores[5] = {"10000", " 8000", " 6000", " 5000", " 2000"};
     for (int p = 1; p <= 5; ++p)
-        EXPECT_EQ(screenText(r.pixels.data(), p + 7, 8, 20), "ZEB        -   " + std::string(scores[p - 1]));
+        EXPECT_EQ(screenText(r.pixels.data(), p + 7, 8, 20),
+                  "ZEB        -   " + std::string(scores[p - 1]));
     std::error_code ec;
     std::filesystem::remove_all(r.dir, ec);
 }
@@ -483,7 +496,8 @@ LockedRun runLocked(const std::string& gameDir, const std::string& script) {
     if (pid == 0) {
         if (::chdir(gameDir.c_str()) != 0) std::_Exit(97);
         becomeUnprivileged();
-        const int err = ::open((outDir + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err =
+            ::open((outDir + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (err >= 0) ::dup2(err, 2);
         const std::string scriptPath = outDir + "/input.zs";
         const std::string screenPath = outDir + "/screen.pgm";
@@ -516,14 +530,16 @@ TEST(HighScoresEndToEnd, ASaveIntoAReadOnlyDirectoryKeepsTheOldFileAndGoesOnToTh
     const std::string dir = zebtest::makeTempDir();
     zebtest::writeFile(dir + "/HS.DAT", lowTable);
     ::chmod((dir + "/HS.DAT").c_str(), 0644);
-    const std::string beforeKey = "0 key C\n0 key P\n0 key 1\n600000 key A\n+1 key B\n+1 key Enter\n+5000 stop\n";
+    const std::string beforeKey =
+        "0 key C\n0 key P\n0 key 1\n600000 key A\n+1 key B\n+1 key Enter\n+5000 stop\n";
     const LockedRun shown = runLocked(dir, beforeKey);
     EXPECT_EQ(shown.status, 0) << shown.errors;
     EXPECT_EQ(screenRow(shown.screen, 1, 1, 20), "Cannot write HS.DAT:");
     EXPECT_EQ(screenRow(shown.screen, 2, 1, 17), "Permission denied");
 
-    const LockedRun r = runLocked(dir, "0 key C\n0 key P\n0 key 1\n600000 key A\n+1 key B\n"
-                                       "+1 key Enter\n+5000 key x\n+100 stop\n");
+    const LockedRun r = runLocked(dir,
+                                  "0 key C\n0 key P\n0 key 1\n600000 key A\n+1 key B\n"
+                                  "+1 key Enter\n+5000 key x\n+100 stop\n");
     EXPECT_EQ(r.status, 0) << r.errors;
     EXPECT_EQ(r.errors, "zeb: cannot write HS.DAT: Permission denied\n");
     EXPECT_EQ(screenRow(r.screen, 5, 14, 11), "High Scores");

@@ -61,8 +61,8 @@ TEST(Menu, CollectsOtherKeysForAStartCode) {
 }
 
 TEST(Menu, TheLevelPromptTakesOnlyOneToFive) {
-    const auto r = runZeb(keysAt(0, {"P", "0", "6", "A", "Up", "Enter", "Esc"}),
-                          {"--stop-at", "100"});
+    const auto r =
+        runZeb(keysAt(0, {"P", "0", "6", "A", "Up", "Enter", "Esc"}), {"--stop-at", "100"});
     EXPECT_EQ(r.text("screen"), "levelPrompt");
     EXPECT_EQ(r.number("room"), 0);
     EXPECT_EQ(r.number("lives"), 3);
@@ -140,7 +140,7 @@ TEST(Menu, CodesThatNameNoRoomStartInRoomOne) {
 TEST(Menu, DifficultyFollowsTheLevel) {
     const float table[][5] = {
         // level, diffA, diffB, diffC, diffD
-        {1, 0, 0, 1, 0}, {2, 0, 1, 1, 0},  {3, 1, 0, 1, 60}, {4, 0, 1, 2, 0},
+        {1, 0, 0, 1, 0},  {2, 0, 1, 1, 0},  {3, 1, 0, 1, 60}, {4, 0, 1, 2, 0},
         {5, 1, 1, 2, 80}, {6, 1, 1, 2, 80}, {9, 1, 1, 2, 80},
     };
     for (const auto& row : table) {

@@ -23,8 +23,8 @@ std::string padded(const std::string& text, std::size_t column = 1) {
 }
 
 std::vector<std::string> instructionsPage() {
-    std::string heading = " " + std::string(32, '\xC4') + "\xB4" + "BRUMBEL ZEB" + "\xC3" +
-                          std::string(33, '\xC4');
+    std::string heading =
+        " " + std::string(32, '\xC4') + "\xB4" + "BRUMBEL ZEB" + "\xC3" + std::string(33, '\xC4');
     std::vector<std::string> rows = {
         padded("(Press Ctrl+Numlock to pause)", 25),
         padded(""),

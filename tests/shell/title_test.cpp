@@ -28,12 +28,15 @@ TEST(Title, DrawsTheSceneAndTheMenuLines) {
     const struct {
         int x, y, colour;
     } pixels[] = {
-        {12, 60, 3},   {13, 61, 3},   {12, 61, 0},   {50, 61, 2},   {77, 88, 2},  {83, 88, 2},
-        {130, 90, 3},  {131, 90, 3},  {145, 90, 3},  {145, 91, 3},  {144, 91, 0}, {146, 90, 0},
-        {280, 90, 3},  {251, 91, 1},  {257, 112, 1}, {254, 112, 1}, {254, 113, 0},
-        {20, 120, 3},  {280, 120, 3}, {0, 120, 2},   // the tube is drawn over the floor
-        {0, 40, 2},    {15, 100, 2},  {53, 146, 3},  {258, 198, 3}, {100, 150, 0},
-        {33, 48, 3},   // Zeb's head at (30,48)
+        {12, 60, 3},   {13, 61, 3},   {12, 61, 0},
+        {50, 61, 2},   {77, 88, 2},   {83, 88, 2},
+        {130, 90, 3},  {131, 90, 3},  {145, 90, 3},
+        {145, 91, 3},  {144, 91, 0},  {146, 90, 0},
+        {280, 90, 3},  {251, 91, 1},  {257, 112, 1},
+        {254, 112, 1}, {254, 113, 0}, {20, 120, 3},
+        {280, 120, 3}, {0, 120, 2},  // the tube is drawn over the floor
+        {0, 40, 2},    {15, 100, 2},  {53, 146, 3},
+        {258, 198, 3}, {100, 150, 0}, {33, 48, 3},  // Zeb's head at (30,48)
     };
     for (const auto& p : pixels) EXPECT_EQ(r.pixel(p.x, p.y), p.colour) << p.x << "," << p.y;
 }
@@ -59,11 +62,11 @@ TEST_P(TitleLap, ZebWalksTheRoute) {
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, TitleLap,
-    ::testing::Values(LapPoint{60, 90, 78, 131},    // down the slide, on the middle platform
-                      LapPoint{150, 180, 78, 176},  // riding the platform, 4 pixels behind him
-                      LapPoint{300, 202, 108, 185}, // back along the floor
-                      LapPoint{583, 29, 48, 131},   // out of the tube; the platform jumped back
-                      LapPoint{584, 30, 48, 131},   // one lap: where he began
+    ::testing::Values(LapPoint{60, 90, 78, 131},     // down the slide, on the middle platform
+                      LapPoint{150, 180, 78, 176},   // riding the platform, 4 pixels behind him
+                      LapPoint{300, 202, 108, 185},  // back along the floor
+                      LapPoint{583, 29, 48, 131},    // out of the tube; the platform jumped back
+                      LapPoint{584, 30, 48, 131},    // one lap: where he began
                       LapPoint{1168, 30, 48, 131}));
 
 TEST(Title, TheJoystickButtonDoesNothingThere) {

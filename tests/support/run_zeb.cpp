@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace zebtest {
 
@@ -23,8 +23,7 @@ void writeFile(const std::string& path, const std::string& text) {
     out << text;
 }
 
-ShellRun runZebCommand(const std::string& args, const std::string& dir,
-                       const std::string& prefix) {
+ShellRun runZebCommand(const std::string& args, const std::string& dir, const std::string& prefix) {
     const std::string binary = prefix.empty() ? zebBinary() : zebBinaryForAnyUser();
     const std::string cmd = "cd '" + dir + "' && " + prefix + " '" + binary + "' " + args +
                             " >stdout.txt 2>stderr.txt </dev/null";
@@ -88,7 +87,9 @@ std::string zebBinaryForAnyUser() {
             binary = dir + "/zeb";
             std::error_code ec;
             std::filesystem::copy_file(zebBinary(), binary, ec);
-            if (ec) ADD_FAILURE() << "cannot copy " << zebBinary() << " to " << binary << ": " << ec.message();
+            if (ec)
+                ADD_FAILURE() << "cannot copy " << zebBinary() << " to " << binary << ": "
+                              << ec.message();
             std::filesystem::permissions(dir, std::filesystem::perms(0755), ec);
             std::filesystem::permissions(binary, std::filesystem::perms(0755), ec);
         }
@@ -129,8 +130,9 @@ ZebRun runZeb(const std::string& script, const std::vector<std::string>& args,
     cmd += quote(r.dir);
     cmd += " && ";
     cmd += quote(zebBinary());
-    cmd += " --headless --script input.zs --dump-state state.txt"
-           " --dump-screen screen.pgm --sound-log sound.log";
+    cmd +=
+        " --headless --script input.zs --dump-state state.txt"
+        " --dump-screen screen.pgm --sound-log sound.log";
     for (const auto& a : args) {
         cmd += ' ';
         cmd += quote(a);

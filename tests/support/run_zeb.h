@@ -15,13 +15,13 @@ struct ZebRun {
     std::vector<unsigned char> pixels;         // graphics dump: 64000 colours, empty in text mode
     std::vector<std::string> textRows;         // text dump: 25 rows of 80
     std::string soundLog;
-    std::string errors;                        // standard error
-    std::string output;                        // standard output
-    std::string dir;                           // the working directory (HS.DAT lives there)
+    std::string errors;  // standard error
+    std::string output;  // standard output
+    std::string dir;     // the working directory (HS.DAT lives there)
 
-    float number(const std::string& name) const;  // a number field; fails the test if absent
+    float number(const std::string& name) const;      // a number field; fails the test if absent
     std::string text(const std::string& name) const;  // a string field, unquoted
-    int pixel(int x, int y) const;  // logical colour, -1 off the screen
+    int pixel(int x, int y) const;                    // logical colour, -1 off the screen
 };
 
 // Writes `script` to a file and runs `zeb --headless --script FILE` with the

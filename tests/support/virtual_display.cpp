@@ -2,15 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <poll.h>
 #include <sstream>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace zebtest {
@@ -30,8 +30,8 @@ VirtualDisplay::VirtualDisplay(const std::string& screen, const std::string& ext
         ADD_FAILURE() << "the virtual X server did not start: " << why;
         return;
     }
-    std::vector<std::string> words = {"Xvfb", "-displayfd", "3", "-screen", "0", screen,
-                                      "-nolisten", "tcp", "-noreset"};
+    std::vector<std::string> words = {"Xvfb", "-displayfd", "3",   "-screen", "0",
+                                      screen, "-nolisten",  "tcp", "-noreset"};
     std::istringstream more(extra);
     for (std::string w; more >> w;) words.push_back(w);
     pid = ::fork();

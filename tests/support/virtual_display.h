@@ -4,14 +4,15 @@
 // cannot start fails the test that asked for it: it never turns into a skip.
 #pragma once
 
-#include <string>
 #include <sys/types.h>
+#include <string>
 
 namespace zebtest {
 
 struct VirtualDisplay {
     // screen: WIDTHxHEIGHTxDEPTH; extra: more arguments for the server.
-    explicit VirtualDisplay(const std::string& screen = "1024x768x24", const std::string& extra = "");
+    explicit VirtualDisplay(const std::string& screen = "1024x768x24",
+                            const std::string& extra = "");
     ~VirtualDisplay();
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;

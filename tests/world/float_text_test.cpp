@@ -34,10 +34,17 @@ float fromBits(std::uint32_t bits) {
 }
 
 TEST(ShortestFixed, WritesTheGamesValuesPlainly) {
-    const std::pair<float, const char*> cases[] = {
-        {0.0f, "0"}, {-0.0f, "-0"}, {-2.0f, "-2"}, {0.5f, "0.5"}, {10000.0f, "10000"},
-        {100000.0f, "100000"}, {1.718f, "1.718"}, {0.1f, "0.1"}, {123456792.0f, "123456792"},
-        {1e-7f, "0.0000001"}, {-16777216.0f, "-16777216"}};
+    const std::pair<float, const char*> cases[] = {{0.0f, "0"},
+                                                   {-0.0f, "-0"},
+                                                   {-2.0f, "-2"},
+                                                   {0.5f, "0.5"},
+                                                   {10000.0f, "10000"},
+                                                   {100000.0f, "100000"},
+                                                   {1.718f, "1.718"},
+                                                   {0.1f, "0.1"},
+                                                   {123456792.0f, "123456792"},
+                                                   {1e-7f, "0.0000001"},
+                                                   {-16777216.0f, "-16777216"}};
     for (const auto& [value, text] : cases) EXPECT_EQ(ours(value), text) << text;
 }
 

@@ -26,8 +26,7 @@ std::vector<Span> tableSpans(const GameState& g) {
     std::vector<Span> spans;
     const char* base = reinterpret_cast<const char*>(&g);
     for (const StateField& f : zeb::stateFields()) {
-        const auto begin =
-            static_cast<std::size_t>(static_cast<const char*>(f.at(g, 0, 0)) - base);
+        const auto begin = static_cast<std::size_t>(static_cast<const char*>(f.at(g, 0, 0)) - base);
         spans.push_back({begin, begin + f.size, f.name});
     }
     std::sort(spans.begin(), spans.end(),
@@ -52,8 +51,8 @@ TEST(StateDumpTable, CoversEveryByteOfTheGameState) {
         at = s.end;
         previous = s.name;
     }
-    EXPECT_EQ(at, sizeof(GameState)) << "bytes after " << previous
-                                     << " not in the state dump's table, or padding";
+    EXPECT_EQ(at, sizeof(GameState))
+        << "bytes after " << previous << " not in the state dump's table, or padding";
 }
 
 }  // namespace
