@@ -6,26 +6,16 @@
 # sound (SDL, the browser, X11) to the machine layer.
 # Run by ctest as LayerIncludes:
 #   cmake -DSOURCE_DIR=<the repository> -P cmake/check_layers.cmake
+cmake_minimum_required(VERSION 3.16)
 set(layers machine world play shell)
-
-# The tests of a layer (tests/machine, tests/world, ...) keep to the same
-# rule, with the tests' own support beside them; the tests of the programs
-# (tests/program) and those of the whole (packaging, robustness, golden)
-# may include everything.
-file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}/src
-     ${SOURCE_DIR}/src/*.h ${SOURCE_DIR}/src/*.cpp)
-file(GLOB_RECURSE tests RELATIVE ${SOURCE_DIR}/tests
-     ${SOURCE_DIR}/tests/*.h ${SOURCE_DIR}/tests/*.cpp)
-list(APPEND layers support)
 set(offences "")
-foreach(test ${tests})
-  string(REGEX MATCH "^[^/]+/" dir "${test}")
-  string(REPLACE "/" "" dir "${dir}")
-  list(FIND layers "${dir}" own)
-  if(own EQUAL -1 OR dir STREQUAL "support")
-    continue()
-  endif()
-  file(STRINGS ${SOURCE_DIR}/tests/${test} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+
+# The includes of `file` (under `top`, src or tests) that lie above the
+# layer at index `own`: a header directly in src/ or in a program's
+# directory lies above every layer; the tests' own support lies beside
+# every layer of tests.
+function(check_includes top file own)
+  file(STRINGS ${SOURCE_DIR}/${top}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
   foreach(line ${includes})
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" header "${line}")
     string(REGEX MATCH "^[^/]+/" target "${header}")
@@ -34,15 +24,19 @@ foreach(test ${tests})
     if(theirs EQUAL -1)
       list(LENGTH layers theirs)
     endif()
-    if(NOT target STREQUAL "support" AND theirs GREATER own)
-      string(APPEND offences "  tests/${test} includes \"${header}\"\n")
+    if(theirs GREATER own AND NOT (top STREQUAL "tests" AND target STREQUAL "support"))
+      string(APPEND offences "  ${top}/${file} includes \"${header}\"\n")
     endif()
   endforeach()
-endforeach()
-list(REMOVE_ITEM layers support)
+  set(offences "${offences}" PARENT_SCOPE)
+endfunction()
+
+# The layer is the first directory of the path; a file directly in src/ or
+# in a directory that is no layer is a program's and may include every
+# layer, but touches the host only through src/machine/ too.
+file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}/src
+     ${SOURCE_DIR}/src/*.h ${SOURCE_DIR}/src/*.cpp)
 foreach(source ${sources})
-  # The layer is the first directory of the path; a file directly in src/
-  # or in a directory that is no layer is a program's and may include everything.
   string(REGEX MATCH "^[^/]+/" dir "${source}")
   string(REPLACE "/" "" dir "${dir}")
   if(NOT dir STREQUAL "machine")
@@ -53,24 +47,23 @@ foreach(source ${sources})
     endforeach()
   endif()
   list(FIND layers "${dir}" own)
-  if(own EQUAL -1)
-    continue()
+  if(NOT own EQUAL -1)
+    check_includes(src ${source} ${own})
   endif()
-  file(STRINGS ${SOURCE_DIR}/src/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
-  foreach(line ${includes})
-    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" header "${line}")
-    string(REGEX MATCH "^[^/]+/" target "${header}")
-    string(REPLACE "/" "" target "${target}")
-    list(FIND layers "${target}" theirs)
-    if(theirs EQUAL -1)
-      # A header directly in src/ or in a program's directory lies above
-      # every layer.
-      list(LENGTH layers theirs)
-    endif()
-    if(theirs GREATER own)
-      string(APPEND offences "  src/${source} includes \"${header}\"\n")
-    endif()
-  endforeach()
+endforeach()
+
+# The tests of a layer (tests/machine, tests/world, ...) keep to the same
+# rule; the tests of the programs (tests/program) and those of the whole
+# (packaging, robustness, golden) may include everything.
+file(GLOB_RECURSE tests RELATIVE ${SOURCE_DIR}/tests
+     ${SOURCE_DIR}/tests/*.h ${SOURCE_DIR}/tests/*.cpp)
+foreach(test ${tests})
+  string(REGEX MATCH "^[^/]+/" dir "${test}")
+  string(REPLACE "/" "" dir "${dir}")
+  list(FIND layers "${dir}" own)
+  if(NOT own EQUAL -1)
+    check_includes(tests ${test} ${own})
+  endif()
 endforeach()
 
 if(offences)
