@@ -31,44 +31,34 @@ function(check_includes top file own)
   set(offences "${offences}" PARENT_SCOPE)
 endfunction()
 
-# The layer is the first directory of the path; a file directly in src/ or
-# in a directory that is no layer is a program's and may include every
-# layer, but touches the host only through src/machine/ too.
-file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}/src
-     ${SOURCE_DIR}/src/*.h ${SOURCE_DIR}/src/*.cpp)
-foreach(source ${sources})
-  string(REGEX MATCH "^[^/]+/" dir "${source}")
-  string(REPLACE "/" "" dir "${dir}")
-  if(NOT dir STREQUAL "machine")
-    file(STRINGS ${SOURCE_DIR}/src/${source} hosts
-         REGEX "^[ \t]*#[ \t]*include[ \t]*<(SDL|emscripten|X11/|xcb/)")
-    foreach(line ${hosts})
-      string(APPEND offences "  src/${source}: ${line} (only src/machine/ touches the host)\n")
-    endforeach()
-  endif()
-  list(FIND layers "${dir}" own)
-  if(NOT own EQUAL -1)
-    check_includes(src ${source} ${own})
-  endif()
-endforeach()
-
-# The tests of a layer (tests/machine, tests/world, ...) keep to the same
-# rule; the tests of the programs (tests/program) and those of the whole
-# (packaging, robustness, golden) may include everything.
-file(GLOB_RECURSE tests RELATIVE ${SOURCE_DIR}/tests
-     ${SOURCE_DIR}/tests/*.h ${SOURCE_DIR}/tests/*.cpp)
-foreach(test ${tests})
-  string(REGEX MATCH "^[^/]+/" dir "${test}")
-  string(REPLACE "/" "" dir "${dir}")
-  list(FIND layers "${dir}" own)
-  if(NOT own EQUAL -1)
-    check_includes(tests ${test} ${own})
-  endif()
+# The layer of a file is the first directory of its path. A file directly
+# in src/ or in a directory that is no layer is a program's and may include
+# every layer, but touches the host only through src/machine/ too. The tests
+# of a layer (tests/machine, tests/world, ...) keep to the same rule; the
+# tests of the programs (tests/program) and those of the whole (packaging,
+# robustness, golden) may include everything.
+foreach(top src tests)
+  file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR}/${top}
+       ${SOURCE_DIR}/${top}/*.h ${SOURCE_DIR}/${top}/*.cpp)
+  list(LENGTH files ${top}Count)
+  foreach(file ${files})
+    string(REGEX MATCH "^[^/]+/" dir "${file}")
+    string(REPLACE "/" "" dir "${dir}")
+    if(top STREQUAL "src" AND NOT dir STREQUAL "machine")
+      file(STRINGS ${SOURCE_DIR}/src/${file} hosts
+           REGEX "^[ \t]*#[ \t]*include[ \t]*<(SDL|emscripten|X11/|xcb/)")
+      foreach(line ${hosts})
+        string(APPEND offences "  src/${file}: ${line} (only src/machine/ touches the host)\n")
+      endforeach()
+    endif()
+    list(FIND layers "${dir}" own)
+    if(NOT own EQUAL -1)
+      check_includes(${top} ${file} ${own})
+    endif()
+  endforeach()
 endforeach()
 
 if(offences)
   message(FATAL_ERROR "Includes against the layers (machine <- world <- play <- shell <- main):\n${offences}")
 endif()
-list(LENGTH sources count)
-list(LENGTH tests testCount)
-message(STATUS "${count} files of src/ and ${testCount} of tests/ keep to the layers")
+message(STATUS "${srcCount} files of src/ and ${testsCount} of tests/ keep to the layers")
