@@ -56,6 +56,7 @@ struct SdlHost {
     HostOptions options;
     SdlVideo* video = nullptr;
     SdlAudio* audio = nullptr;
+    bool audioTried = false;
     SdlInput* input = nullptr;
     RealTimeMap time;
     std::int64_t lastPumpNs = 0;
@@ -264,6 +265,16 @@ bool inputForTheGame(const Machine& m, bool buttonBefore) {
     return m.input.count > 0 || (m.input.liveButton && !buttonBefore);
 }
 
+// The sound device is opened at the first wait that sleeps (the first
+// picture is up by then) or at the first note, whichever comes first:
+// finding it can take tens of milliseconds, far more on a machine without
+// one, and the window need not wait for that. No device is no reason to stop.
+void openAudioOnce(SdlHost& h) {
+    if (h.audioTried) return;
+    h.audioTried = true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) h.audio = openAudio(h.options);
+}
+
 void sdlAdvance(Machine& m, std::int64_t toUs) {
     SdlHost& h = hostOf(m);
     std::int64_t now = hostNowNs();
@@ -285,6 +296,10 @@ void sdlAdvance(Machine& m, std::int64_t toUs) {
         now = hostNowNs();
         const std::int64_t target = realFor(h.time, toUs);
         if (now >= target) break;
+        if (!h.audioTried) {
+            openAudioOnce(h);
+            continue;  // the device may have taken a while to find
+        }
         waitForEvents(h, m, std::min(target, nextHostDueNs(h, m, now)));
         // The game reads the key at once, on the clock time it is waiting
         // for: a little ahead of real time, never behind the key.
@@ -295,6 +310,7 @@ void sdlAdvance(Machine& m, std::int64_t toUs) {
 
 void sdlNote(Machine& m, int frequency, std::int64_t startUs, std::int64_t endUs) {
     SdlHost& h = hostOf(m);
+    openAudioOnce(h);
     if (h.audio == nullptr) return;
     audioNote(h.audio, frequency, realFor(h.time, startUs), realFor(h.time, endUs));
 }
@@ -391,8 +407,8 @@ bool openSdlHost(Machine& m, const HostOptions& options, std::string& why) {
         SDL_Quit();
         return false;
     }
-    // No sound device, or no stick support, is not a reason to stop.
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) h->audio = openAudio(h->options);
+    // No stick support is not a reason to stop; nor is no sound device,
+    // which is looked for once the window shows its first picture.
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) == 0) inputLoadMappings();
     h->input = openInput();
     inputBindKeys(h->input, h->options.keys);

@@ -18,6 +18,16 @@ void keepDeathPictureOnScreen(GameState& g) {
     if (g.heroX > 309) g.heroX = 309;
 }
 
+// Zeb gives way to the picture of his death, which stays for 2.5 seconds
+// and is taken off again.
+void showDeathPicture(GameState& g, Machine& m, const SpriteBlock& picture) {
+    putAtHero(g, m, g.spriteHero);
+    keepDeathPictureOnScreen(g);
+    putAtHero(g, m, picture);
+    pause(m, 2500);
+    putAtHero(g, m, picture);
+}
+
 constexpr const char* bonusFormat = "    ####    ";
 
 // Leaving the room for good, for one of the screens the shell named; a room
@@ -94,11 +104,7 @@ Step fatalFallDeath(GameState& g, Machine& m, int) {
         tone(m, 110, 0.5f);
         tone(m, 40, 1);
     }
-    putAtHero(g, m, g.spriteHero);
-    keepDeathPictureOnScreen(g);
-    putAtHero(g, m, g.sprite4);
-    pause(m, 2500);
-    putAtHero(g, m, g.sprite4);
+    showDeathPicture(g, m, g.sprite4);
     return goTo(endOfLife);
 }
 
@@ -109,11 +115,7 @@ Step fellOffDeath(GameState&, Machine& m, int) {
 }
 
 Step oxygenDeath(GameState& g, Machine& m, int) {
-    putAtHero(g, m, g.spriteHero);
-    keepDeathPictureOnScreen(g);
-    putAtHero(g, m, g.sprite7);
-    pause(m, 2500);
-    putAtHero(g, m, g.sprite7);
+    showDeathPicture(g, m, g.sprite7);
     return goTo(endOfLife);
 }
 
