@@ -398,8 +398,7 @@ bool openSdlHost(Machine& m, const HostOptions& options, std::string& why) {
     }
     SdlHost* h = new SdlHost;
     h->options = options;
-    if (h->options.speedPercent < 1) h->options.speedPercent = 100;
-    h->time.speedPercent = h->options.speedPercent;
+    setSpeed(h->time, options.speedPercent);
     h->video = openVideo(h->options);
     if (h->video == nullptr) {
         why = SDL_GetError();

@@ -445,8 +445,7 @@ const Backend webBackend = {webHasColour, webAdvance, webNote, webSilence};
 void openWebHost(Machine& m, const WebHostOptions& options) {
     WebHost& h = host;
     h.options = options;
-    if (h.options.speedPercent < 1) h.options.speedPercent = 100;
-    h.time.speedPercent = h.options.speedPercent;
+    setSpeed(h.time, options.speedPercent);
     h.machine = &m;
     m.backend = &webBackend;
     m.host = &h;

@@ -27,6 +27,11 @@ inline std::int64_t realFor(const RealTimeMap& map, std::int64_t clockUs) {
     return map.realBaseNs + deltaUs * 1000 * 100 / map.speedPercent;
 }
 
+// --speed as the player gave it; below 1 % is the normal pace.
+inline void setSpeed(RealTimeMap& map, int percent) {
+    map.speedPercent = percent < 1 ? 100 : percent;
+}
+
 inline void rebase(RealTimeMap& map, std::int64_t clockUs, std::int64_t realNs) {
     map.clockBaseUs = clockUs;
     map.realBaseNs = realNs;
