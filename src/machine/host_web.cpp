@@ -134,6 +134,23 @@ void sleepUntil(std::int64_t wakeNs) { zeb_wait_until(static_cast<double>(wakeNs
 
 // ---- the picture ----
 
+// Whether two rows of pictures differ. Eight pixels at a time: every frame
+// the page shows looks at the whole picture, and the browser's memcmp goes
+// byte by byte.
+bool rowsDiffer(const std::uint8_t* a, const std::uint8_t* b, int width) {
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        std::uint64_t u = 0;
+        std::uint64_t v = 0;
+        std::memcpy(&u, a + x, sizeof u);
+        std::memcpy(&v, b + x, sizeof v);
+        if (u != v) return true;
+    }
+    for (; x < width; ++x)
+        if (a[x] != b[x]) return true;
+    return false;
+}
+
 // The patches of the picture that changed, in game pixels: each changed row
 // with the columns that changed; a row just below the last patch joins it,
 // and past the limit everything joins the last. None when nothing changed.
@@ -142,7 +159,7 @@ int changedPatches(const Picture& now, const Picture& was, std::array<Patch, max
     for (int y = 0; y < now.height; ++y) {
         const std::uint8_t* a = now.row(y);
         const std::uint8_t* b = was.row(y);
-        if (std::memcmp(a, b, static_cast<std::size_t>(now.width)) == 0) continue;
+        if (!rowsDiffer(a, b, now.width)) continue;
         int x0 = 0;
         while (a[x0] == b[x0]) ++x0;
         int x1 = now.width - 1;

@@ -1,4 +1,4 @@
-// The page around the game: the canvas, the sound, the controls under the
+// The page around the game: the picture, the sound, the controls under the
 // picture, and the start and end of a run. Every run is one instance of the
 // game's module (createZeb); a recording picked from a file, or "play again",
 // starts a fresh one in place of the last.
@@ -6,7 +6,7 @@
   'use strict';
 
   var stage = document.getElementById('stage');
-  var canvas = document.getElementById('screen');
+  var screen = document.getElementById('screen');
   var message = document.getElementById('message');
   var pausedNote = document.getElementById('paused');
   var ending = document.getElementById('end');
@@ -15,15 +15,20 @@
   var fullscreenButton = document.getElementById('fullscreen');
   var againButton = document.getElementById('again');
   var download = document.getElementById('download');
-  // A canvas of its own outside the page's other drawing (desynchronized):
-  // the browser hands its changed patches on without compositing the page
-  // again for each of the game's 28 pictures a second, which roughly halves
-  // what a moving canvas costs the browser, and shows them sooner.
-  var context = canvas.getContext('2d', {alpha: false, desynchronized: true});
-
-  // The canvas has as many pixels as it covers on the screen; the game's
-  // program blows the picture up into it exactly as the desktop's window
-  // does (sharp, 4:3 or square pixels), so the page only copies pixels.
+  // The picture is shown on a grid of canvases (tiles) that together have
+  // as many pixels as the picture covers on the screen; the game's program
+  // blows the picture up exactly as the desktop's window does (sharp, 4:3 or
+  // square pixels), so the page only copies pixels. The browser hands on a
+  // changed canvas whole for every picture: in tiles, a robot's step hands
+  // on a sixteenth of the screen instead of all of it. Each tile is a
+  // canvas of its own outside the page's other drawing (desynchronized), so
+  // its changes go on without compositing the page again.
+  var TILE_COLUMNS = 4;
+  var TILE_ROWS = 4;
+  var tiles = [];  // {context, x, y, width, height}, in the picture's pixels
+  var pictureWidth = 0;
+  var pictureHeight = 0;
+  var tilesRatio = 0;
   var aspectSquare = false;
   var current = null;  // the page object of the run that has the page
 
@@ -42,13 +47,57 @@
     }
     width = Math.max(1, width);
     height = Math.max(1, height);
-    canvas.style.width = width / ratio + 'px';
-    canvas.style.height = height / ratio + 'px';
-    if (canvas.width === width && canvas.height === height) return;
-    canvas.width = width;
-    canvas.height = height;
+    screen.style.width = width / ratio + 'px';
+    screen.style.height = height / ratio + 'px';
+    if (pictureWidth === width && pictureHeight === height) {
+      if (tilesRatio !== ratio) placeTiles(ratio);
+      return;
+    }
+    pictureWidth = width;
+    pictureHeight = height;
+    cutTiles();
+    placeTiles(ratio);
     if (current !== null && current.module !== null) current.module.zebCanvasSize(width, height);
   }
+
+  function cutTiles() {
+    while (screen.firstChild) screen.removeChild(screen.firstChild);
+    tiles = [];
+    for (var row = 0; row < TILE_ROWS; row++) {
+      var y = Math.floor(row * pictureHeight / TILE_ROWS);
+      var height = Math.floor((row + 1) * pictureHeight / TILE_ROWS) - y;
+      for (var column = 0; column < TILE_COLUMNS; column++) {
+        var x = Math.floor(column * pictureWidth / TILE_COLUMNS);
+        var width = Math.floor((column + 1) * pictureWidth / TILE_COLUMNS) - x;
+        if (width <= 0 || height <= 0) continue;
+        var tile = document.createElement('canvas');
+        tile.width = width;
+        tile.height = height;
+        tile.dataset.x = x;
+        tile.dataset.y = y;
+        screen.appendChild(tile);
+        tiles.push({
+          element: tile,
+          context: tile.getContext('2d', {alpha: false, desynchronized: true}),
+          x: x, y: y, width: width, height: height,
+        });
+      }
+    }
+  }
+
+  // Each tile at its place in screen pixels: CSS pixels are screen pixels
+  // over the device's pixel ratio.
+  function placeTiles(ratio) {
+    tilesRatio = ratio;
+    for (var i = 0; i < tiles.length; i++) {
+      var tile = tiles[i];
+      tile.element.style.left = tile.x / ratio + 'px';
+      tile.element.style.top = tile.y / ratio + 'px';
+      tile.element.style.width = tile.width / ratio + 'px';
+      tile.element.style.height = tile.height / ratio + 'px';
+    }
+  }
+
   window.addEventListener('resize', layout);
   document.addEventListener('fullscreenchange', layout);
 
@@ -166,23 +215,41 @@
       module: null,
       headless: false,
       lastError: '',
+      pictureData: null,
 
       setup: function(module, square, headless) {
         this.module = module;
         this.headless = headless;
         aspectSquare = square;
         layout();
-        module.zebCanvasSize(canvas.width, canvas.height);
+        module.zebCanvasSize(pictureWidth, pictureHeight);
       },
 
-      // A changed rectangle of the RGBA picture, which is the canvas's size.
+      // A changed rectangle of the RGBA picture, which is the tiles' size,
+      // copied into the tiles it covers.
       showPicture: function(heap, rgba, width, height, x, y, w, h) {
-        if (this.stopped || width !== canvas.width || height !== canvas.height) return;
+        if (this.stopped || width !== pictureWidth || height !== pictureHeight) return;
         // For the figures: when the page first showed the game.
         if (window.zebFirstPicture === undefined) window.zebFirstPicture = performance.now();
-        var pixels = new ImageData(new Uint8ClampedArray(heap.buffer, rgba, width * height * 4),
-                                   width, height);
-        context.putImageData(pixels, 0, 0, x, y, w, h);
+        // The view over the game's memory is kept from picture to picture.
+        var pixels = this.pictureData;
+        if (pixels === null || pixels.data.buffer !== heap.buffer ||
+            pixels.data.byteOffset !== rgba || pixels.width !== width || pixels.height !== height) {
+          pixels = new ImageData(new Uint8ClampedArray(heap.buffer, rgba, width * height * 4),
+                                 width, height);
+          this.pictureData = pixels;
+        }
+        for (var i = 0; i < tiles.length; i++) {
+          var tile = tiles[i];
+          var left = Math.max(x, tile.x);
+          var top = Math.max(y, tile.y);
+          var right = Math.min(x + w, tile.x + tile.width);
+          var bottom = Math.min(y + h, tile.y + tile.height);
+          if (left < right && top < bottom) {
+            tile.context.putImageData(pixels, -tile.x, -tile.y, left, top, right - left,
+                                      bottom - top);
+          }
+        }
       },
 
       speakerWanted: function(module) {
@@ -197,7 +264,7 @@
       },
 
       problem: function(line) {
-        canvas.hidden = true;
+        screen.hidden = true;
         message.textContent = line;
         message.hidden = false;
       },
@@ -231,7 +298,7 @@
           return;
         }
         // Esc in the menu: the player has left the game.
-        canvas.hidden = true;
+        screen.hidden = true;
         ending.hidden = false;
       },
     };
@@ -243,7 +310,7 @@
     ending.hidden = true;
     message.hidden = true;
     pausedNote.hidden = true;
-    canvas.hidden = false;
+    screen.hidden = false;
     delete window.zebResult;
     // The address's options, with a picked recording in place of its script.
     var args = [];

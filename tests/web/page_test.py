@@ -60,29 +60,35 @@ def run_native(workdir, args):
 
 def png_rgb(path):
     """The pixels of an 8-bit RGB PNG as (width, height, bytes)."""
-    data = read(path, 'rb')
-    assert data[:8] == b'\x89PNG\r\n\x1a\n', path
-    pos, idat, width, height = 8, b'', 0, 0
+    return png_pixels(read(path, 'rb'))
+
+
+def png_pixels(data):
+    """The pixels of an 8-bit RGB or RGBA PNG (the browser's screenshots) as
+    (width, height, RGB bytes)."""
+    assert data[:8] == b'\x89PNG\r\n\x1a\n', 'a PNG picture'
+    pos, idat, width, height, step = 8, b'', 0, 0, 3
     while pos < len(data):
         length, kind = struct.unpack('>I4s', data[pos:pos + 8])
         body = data[pos + 8:pos + 8 + length]
         if kind == b'IHDR':
             width, height, depth, colour = struct.unpack('>IIBB', body[:10])
-            assert depth == 8 and colour == 2, 'an 8-bit RGB picture'
+            assert depth == 8 and colour in (2, 6), 'an 8-bit RGB or RGBA picture'
+            step = 3 if colour == 2 else 4
         elif kind == b'IDAT':
             idat += body
         pos += 12 + length
     raw = zlib.decompress(idat)
-    stride = width * 3
+    stride = width * step
     out = bytearray(stride * height)
     for y in range(height):
         kind = raw[y * (stride + 1)]
         line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
         up = out[(y - 1) * stride:y * stride] if y > 0 else bytearray(stride)
         for i in range(stride):
-            a = line[i - 3] if i >= 3 else 0
+            a = line[i - step] if i >= step else 0
             b = up[i]
-            c = up[i - 3] if i >= 3 else 0
+            c = up[i - step] if i >= step else 0
             if kind == 1:
                 line[i] = (line[i] + a) & 255
             elif kind == 2:
@@ -94,6 +100,8 @@ def png_rgb(path):
                 pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
                 line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
         out[y * stride:(y + 1) * stride] = line
+    if step == 4:
+        del out[3::4]
     return width, height, bytes(out)
 
 
@@ -184,22 +192,35 @@ def state_of(text):
     return dict(line.split(' ', 1) for line in text.splitlines())
 
 
-# The canvas, read back whole as base64 RGB.
+# The picture, read back whole from the page's canvases (its tiles) as
+# base64 RGB.
 READ_CANVAS = '''
-const canvas = document.getElementById('screen');
-const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-let out = '';
-const row = new Array(canvas.width * 3);
-for (let y = 0; y < canvas.height; y++) {
-  for (let x = 0; x < canvas.width; x++) {
-    const i = (y * canvas.width + x) * 4;
-    row[x * 3] = pixels[i];
-    row[x * 3 + 1] = pixels[i + 1];
-    row[x * 3 + 2] = pixels[i + 2];
-  }
-  out += String.fromCharCode.apply(null, row);
+const screen = document.getElementById('screen');
+const tiles = screen.querySelectorAll('canvas');
+let width = 0;
+let height = 0;
+for (const tile of tiles) {
+  width = Math.max(width, +tile.dataset.x + tile.width);
+  height = Math.max(height, +tile.dataset.y + tile.height);
 }
-return [canvas.width, canvas.height, btoa(out)];
+const rgb = new Uint8Array(width * height * 3);
+for (const tile of tiles) {
+  const pixels = tile.getContext('2d').getImageData(0, 0, tile.width, tile.height).data;
+  for (let y = 0; y < tile.height; y++) {
+    for (let x = 0; x < tile.width; x++) {
+      const i = (y * tile.width + x) * 4;
+      const o = ((+tile.dataset.y + y) * width + +tile.dataset.x + x) * 3;
+      rgb[o] = pixels[i];
+      rgb[o + 1] = pixels[i + 1];
+      rgb[o + 2] = pixels[i + 2];
+    }
+  }
+}
+let out = '';
+for (let i = 0; i < rgb.length; i += 8192) {
+  out += String.fromCharCode.apply(null, rgb.subarray(i, i + 8192));
+}
+return [width, height, btoa(out)];
 '''
 
 
@@ -270,6 +291,20 @@ class Replays(unittest.TestCase):
         for name in goldens:
             with self.subTest(recording=name):
                 self.check_replay(name, '', [])
+
+    def test_the_window_shows_the_canvases_whole(self):
+        # What the browser puts in its window, not only what the canvases
+        # hold: the tiles side by side, no seam and no overlap.
+        self.browser.open('?script=room1-complete.zs&headless=1')
+        self.browser.result()
+        width, height, canvas = self.browser.js(READ_CANVAS)
+        left, top = self.browser.js(
+            'const r = document.getElementById("screen").getBoundingClientRect();'
+            'return [r.left, r.top];')
+        shot_width, _, shot = png_pixels(self.browser.driver.get_screenshot_as_png())
+        shown = b''.join(shot[((top + y) * shot_width + left) * 3:
+                              ((top + y) * shot_width + left + width) * 3] for y in range(height))
+        self.assertTrue(shown == base64.b64decode(canvas), 'the window shows the picture')
 
     def test_options_of_the_address(self):
         # The frame period and an earlier stop time than the recording's own.
