@@ -12,9 +12,9 @@ Measures, on this machine:
   waiting menu and of room 1 being played (the golden recording of room 1,
   replayed in real time), from 3 s after the start to 13 s, and the same for the desktop
   program in a window on a virtual X server (Xvfb), the X server counted;
-- the same CPU for a bare page whose canvas changes as often as room 1's
-  picture does (a small rectangle every 35 ms): what the browser itself costs
-  for any page that moves.
+- the same CPU for bare pages whose picture changes as often as room 1's
+  does (a small rectangle every 35 ms), on one canvas and on the page's grid
+  of canvases: what the browser itself costs for any page that moves.
 Each time and CPU figure is the median of --runs measurements.
 
 Figures, not tests: nothing here passes or fails. --picture also
@@ -41,12 +41,31 @@ SPAN = 10.0  # seconds of each CPU measurement
 SETTLE = 3.0  # from this long after the start: started, the menu or room 1 shown
 # The menu: a key ends the instructions page and the title; then nothing.
 MENU_SCRIPT = '# The waiting menu.\n100 key x\n'
-# A page that only changes a small part of a canvas of the same size every
-# 35 ms, as room 1 does, drawn as the game's page draws.
+# Pages that only change a small rectangle of a picture of the same size every
+# 35 ms, as room 1 does: on one canvas, and on a 4x4 grid of canvases as the
+# game's page draws it. Both desynchronized, as the page's canvases are.
 BARE_PAGE = '''<!doctype html><html><body style="margin:0;background:#000">
-<canvas id="c" width="1280" height="960"></canvas><script>
-var c = document.getElementById('c').getContext('2d', {alpha: false, desynchronized: true}), n = 0;
-setInterval(function() { c.fillStyle = n % 2 ? '#f00' : '#0f0'; c.fillRect(n * 7 % 1200, 100, 28, 48); n++; }, 35);
+<div id="s" style="position:relative;width:1280px;height:960px"></div><script>
+var COLUMNS = %d, ROWS = %d, W = 1280 / COLUMNS, H = 960 / ROWS, tiles = [], n = 0;
+for (var i = 0; i < COLUMNS * ROWS; i++) {
+  var c = document.createElement('canvas');
+  c.width = W;
+  c.height = H;
+  c.style.cssText = 'position:absolute;left:' + i %% COLUMNS * W + 'px;top:' + Math.floor(i / COLUMNS) * H + 'px';
+  document.getElementById('s').appendChild(c);
+  tiles.push(c.getContext('2d', {alpha: false, desynchronized: true}));
+}
+setInterval(function() {
+  var x = n * 7 %% 1200, y = 100;
+  for (var i = 0; i < tiles.length; i++) {
+    var left = i %% COLUMNS * W, top = Math.floor(i / COLUMNS) * H;
+    if (x + 28 > left && x < left + W && y + 48 > top && y < top + H) {
+      tiles[i].fillStyle = n %% 2 ? '#f00' : '#0f0';
+      tiles[i].fillRect(x - left, y - top, 28, 48);
+    }
+  }
+  n++;
+}, 35);
 </script></body></html>
 '''
 
@@ -193,8 +212,9 @@ def main():
     shutil.copy(golden, root)
     with open(os.path.join(root, 'menu.zs'), 'w') as f:
         f.write(MENU_SCRIPT)
-    with open(os.path.join(root, 'bare.html'), 'w') as f:
-        f.write(BARE_PAGE)
+    for name, grid in [('bare-canvas.html', (1, 1)), ('bare-tiles.html', (4, 4))]:
+        with open(os.path.join(root, name), 'w') as f:
+            f.write(BARE_PAGE % grid)
     page_test.SERVER = page_test.start_server(root)
     try:
         if args.picture:
@@ -203,7 +223,9 @@ def main():
                                                                          args.runs))
         for what, query in [('page, waiting menu', 'index.html?script=menu.zs'),
                             ('page, room 1', 'index.html?script=room1-complete.zs'),
-                            ('bare canvas changing every 35 ms', 'bare.html')]:
+                            ('bare page, one canvas, changing every 35 ms', 'bare-canvas.html'),
+                            ('bare page, 4x4 canvases, changing every 35 ms',
+                             'bare-tiles.html')]:
             print('%s: %.1f %% of a core' % (what, median(lambda: page_cpu(query), args.runs)))
     finally:
         page_test.stop_process(page_test.SERVER[0])
