@@ -25,7 +25,7 @@
   // its changes go on without compositing the page again.
   var TILE_COLUMNS = 4;
   var TILE_ROWS = 4;
-  var tiles = [];  // {context, x, y, width, height}, in the picture's pixels
+  var tiles = [];  // {element, context, x, y, width, height}, in the picture's pixels
   var pictureWidth = 0;
   var pictureHeight = 0;
   var tilesRatio = 0;
