@@ -6,12 +6,16 @@
 Measures, on this machine:
 - the size of everything the page loads, gzipped (-9);
 - page load to the instructions screen in headless Chromium (navigation
-  start to the first picture on the canvas; a fresh browser profile each
+  start to the first picture on the canvases; a fresh browser profile each
   time, so nothing is cached);
 - CPU, % of one core, of all the browser's processes over 10 s of the
   waiting menu and of room 1 being played (the golden recording of room 1,
-  replayed in real time), from 3 s after the start to 13 s, and the same for the desktop
-  program in a window on a virtual X server (Xvfb), the X server counted;
+  replayed in real time; Zeb finishes room 1 at about 21 s), from 8 s after
+  the start to 18 s, and the same for the desktop program in a window on a
+  virtual X server (Xvfb), the X server counted. The first seconds are left
+  out: in them the browser compiles the game's busiest code again for speed,
+  on a thread of its own (about 1 % of a core until some 8 s after the
+  start), which is part of loading the page, not of playing;
 - the same CPU for bare pages whose picture changes as often as room 1's
   does (a small rectangle every 35 ms), on one canvas and on the page's grid
   of canvases: what the browser itself costs for any page that moves.
@@ -38,7 +42,7 @@ import page_test  # noqa: E402  (the tests' server and browser)
 
 TICKS = os.sysconf('SC_CLK_TCK')
 SPAN = 10.0  # seconds of each CPU measurement
-SETTLE = 3.0  # from this long after the start: started, the menu or room 1 shown
+SETTLE = 8.0  # from this long after the start: the menu or room 1 shown, the code compiled
 # The menu: a key ends the instructions page and the title; then nothing.
 MENU_SCRIPT = '# The waiting menu.\n100 key x\n'
 # Pages that only change a small rectangle of a picture of the same size every
