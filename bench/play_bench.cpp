@@ -12,7 +12,7 @@
 #include <string>
 
 #include "play/play.h"
-#include "run_setup.h"
+#include "program/run_setup.h"
 
 namespace {
 

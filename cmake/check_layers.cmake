@@ -1,64 +1,118 @@
-# The layers of src/ point one way: machine <- world <- play <- shell <- the
-# programs (src/main.cpp and the headers beside it, and any other directory,
-# such as src/web/ for the page). A file of a layer may include the headers
-# of its own layer and of the layers below it, never of one above; and
-# everything, the programs included, leaves the host's display, keyboard and
-# sound (SDL, the browser, X11) to the machine layer.
+# Which folder of src/ may include which. A file may include the headers of
+# its own folder and of the folders its row names, nothing else; the tests
+# of a folder (tests/machine, tests/host/sdl, ...) keep to their folder's
+# row and may use tests/support/ besides. The hosts' own libraries (SDL,
+# Emscripten, X11) are allowed only in the folder of that host.
 # Run by ctest as LayerIncludes:
 #   cmake -DSOURCE_DIR=<the repository> -P cmake/check_layers.cmake
 cmake_minimum_required(VERSION 3.16)
-set(layers machine world play shell)
-set(offences "")
 
-# The includes of `file` (under `top`, src or tests) that lie above the
-# layer at index `own`: a header directly in src/ or in a program's
-# directory lies above every layer; the tests' own support lies beside
-# every layer of tests.
-function(check_includes top file own)
-  file(STRINGS ${SOURCE_DIR}/${top}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
-  foreach(line ${includes})
-    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" header "${line}")
-    string(REGEX MATCH "^[^/]+/" target "${header}")
-    string(REPLACE "/" "" target "${target}")
-    list(FIND layers "${target}" theirs)
-    if(theirs EQUAL -1)
-      list(LENGTH layers theirs)
-    endif()
-    if(theirs GREATER own AND NOT (top STREQUAL "tests" AND target STREQUAL "support"))
-      string(APPEND offences "  ${top}/${file} includes \"${header}\"\n")
+# folder         may include
+set(allowed_machine    "")
+set(allowed_world      "machine")
+set(allowed_play       "machine;world")
+set(allowed_os         "")
+set(allowed_shell      "machine;world;play;os")
+set(allowed_host       "machine")
+set(allowed_host/sdl   "machine;host;screenshot")
+set(allowed_host/web   "machine;host")
+set(allowed_screenshot "machine;host")
+set(allowed_program    "machine;world;play;os;shell;host;host/sdl;screenshot")
+set(allowed_web        "machine;world;play;os;shell;host;host/web;program")
+# The tests of the whole program, and the tools, may include every folder
+# but the browser's.
+set(everything "machine;world;play;os;shell;host;host/sdl;screenshot;program")
+set(allowed_tests/packaging  "${everything}")
+set(allowed_tests/robustness "${everything}")
+set(allowed_tests/golden     "${everything}")
+set(allowed_tests/support    "machine")
+set(allowed_tools "${everything}")
+set(allowed_bench "${everything}")
+set(allowed_fuzz  "${everything}")
+
+# The host libraries and the folder that alone may use each.
+set(host_library_SDL        "host/sdl")
+set(host_library_emscripten "host/web")
+set(host_library_X11/       "tests/support")
+set(host_library_xcb/       "")
+
+set(offences "")
+set(checked 0)
+
+# The folder of src/ a header names: "host/sdl" for "host/sdl/host.h",
+# "world" for "world/hero.h", "support" for "support/run_zeb.h".
+function(folder_of path out)
+  string(REGEX MATCH "^host/(sdl|web)/" two "${path}")
+  if(two)
+    string(REGEX REPLACE "/$" "" two "${two}")
+    set(${out} "${two}" PARENT_SCOPE)
+  else()
+    string(REGEX MATCH "^[^/]+/" one "${path}")
+    string(REPLACE "/" "" one "${one}")
+    set(${out} "${one}" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# Checks one file, known by its path from the repository and the row of
+# the table it keeps to (`row`).
+function(check_file path row)
+  if(NOT DEFINED allowed_${row})
+    string(APPEND offences "  ${path}: its folder (${row}) has no row in the table\n")
+    set(offences "${offences}" PARENT_SCOPE)
+    return()
+  endif()
+  set(may "${allowed_${row}}")
+  string(REGEX REPLACE "^tests/" "" own "${row}")
+  list(APPEND may "${own}")
+  if(path MATCHES "^tests/")
+    list(APPEND may support)
+  endif()
+  file(STRINGS ${SOURCE_DIR}/${path} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
+  foreach(line ${lines})
+    if(line MATCHES "include[ \t]*\"([^\"]*)\"")
+      set(header "${CMAKE_MATCH_1}")
+      if(NOT header MATCHES "/")
+        continue()  # a header beside the file
+      endif()
+      folder_of("${header}" theirs)
+      list(FIND may "${theirs}" found)
+      if(found EQUAL -1)
+        string(APPEND offences "  ${path} (${row}) includes \"${header}\"\n")
+      endif()
+    elseif(line MATCHES "include[ \t]*<(SDL|emscripten|X11/|xcb/)")
+      set(lib "${CMAKE_MATCH_1}")
+      set(home "${host_library_${lib}}")
+      if(NOT row STREQUAL home AND NOT row STREQUAL "tests/${home}")
+        string(APPEND offences "  ${path}: ${line} (only ${home}/ may use it)\n")
+      endif()
     endif()
   endforeach()
   set(offences "${offences}" PARENT_SCOPE)
 endfunction()
 
-# The layer of a file is the first directory of its path. A file directly
-# in src/ or in a directory that is no layer is a program's and may include
-# every layer, but touches the host only through src/machine/ too. The tests
-# of a layer (tests/machine, tests/world, ...) keep to the same rule; the
-# tests of the programs (tests/program) and those of the whole (packaging,
-# robustness, golden) may include everything.
-foreach(top src tests)
-  file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR}/${top}
+# src/FOLDER/... keeps to FOLDER's row; tests/FOLDER/... to the same row
+# (tests/ mirrors src/), or to its own for the tests of the whole.
+foreach(top src tests tools bench fuzz)
+  file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR}
        ${SOURCE_DIR}/${top}/*.h ${SOURCE_DIR}/${top}/*.cpp)
-  list(LENGTH files ${top}Count)
-  foreach(file ${files})
-    string(REGEX MATCH "^[^/]+/" dir "${file}")
-    string(REPLACE "/" "" dir "${dir}")
-    if(top STREQUAL "src" AND NOT dir STREQUAL "machine")
-      file(STRINGS ${SOURCE_DIR}/src/${file} hosts
-           REGEX "^[ \t]*#[ \t]*include[ \t]*<(SDL|emscripten|X11/|xcb/)")
-      foreach(line ${hosts})
-        string(APPEND offences "  src/${file}: ${line} (only src/machine/ touches the host)\n")
-      endforeach()
+  foreach(path ${files})
+    string(REGEX REPLACE "^${top}/" "" inner "${path}")
+    if(top STREQUAL "src" OR top STREQUAL "tests")
+      folder_of("${inner}" folder)
+      if(top STREQUAL "tests" AND NOT DEFINED allowed_${folder})
+        set(row "tests/${folder}")
+      else()
+        set(row "${folder}")
+      endif()
+    else()
+      set(row "${top}")
     endif()
-    list(FIND layers "${dir}" own)
-    if(NOT own EQUAL -1)
-      check_includes(${top} ${file} ${own})
-    endif()
+    check_file("${path}" "${row}")
+    math(EXPR checked "${checked} + 1")
   endforeach()
 endforeach()
 
 if(offences)
-  message(FATAL_ERROR "Includes against the layers (machine <- world <- play <- shell <- main):\n${offences}")
+  message(FATAL_ERROR "Includes against the table of folders:\n${offences}")
 endif()
-message(STATUS "${srcCount} files of src/ and ${testsCount} of tests/ keep to the layers")
+message(STATUS "${checked} files of src/, tests/, tools/, bench/ and fuzz/ keep to the table of folders")

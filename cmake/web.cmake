@@ -4,15 +4,21 @@
 # zeb.wasm, nothing fetched from elsewhere. scripts/zeb web builds and
 # serves it.
 
-file(GLOB ZEB_WEB_CORE_SOURCES CONFIGURE_DEPENDS
-  src/machine/*.cpp src/world/*.cpp src/play/*.cpp src/shell/*.cpp src/run_setup.cpp)
-# No SDL in a page, and no PNG files: the page shows the picture itself.
-list(FILTER ZEB_WEB_CORE_SOURCES EXCLUDE REGEX
-  "src/machine/(host_sdl[^/]*|png_writer|screenshot)\\.cpp$")
+# The folders the page is made of, chosen by folder as the desktop's are:
+# the game, the emulated PC, what every host shares, the browser host and
+# the run set-up. No SDL in a page, and no PNG files: the page shows the
+# picture itself.
+set(ZEB_WEB_CORE_SOURCES)
+foreach(folder machine world play shell os host host/web)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${folder}/*.cpp)
+  list(APPEND ZEB_WEB_CORE_SOURCES ${sources})
+endforeach()
+list(APPEND ZEB_WEB_CORE_SOURCES ${CMAKE_SOURCE_DIR}/src/program/run_setup.cpp)
 
 set(ZEB_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 set(ZEB_WEB_DIR ${CMAKE_SOURCE_DIR}/src/web)
-add_executable(zeb_web src/web/web_main.cpp ${ZEB_WEB_CORE_SOURCES} ${ZEB_FONT_CPP})
+file(GLOB ZEB_WEB_PROGRAM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/web/*.cpp)
+add_executable(zeb_web ${ZEB_WEB_PROGRAM_SOURCES} ${ZEB_WEB_CORE_SOURCES} ${ZEB_FONT_CPP})
 target_include_directories(zeb_web PRIVATE src)
 target_compile_options(zeb_web PRIVATE -Oz)
 set_target_properties(zeb_web PROPERTIES

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "options_table.h"
+#include "program/options_table.h"
 
 namespace {
 

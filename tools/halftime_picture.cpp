@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "machine/machine.h"
-#include "machine/screenshot.h"
-#include "run_setup.h"
+#include "screenshot/screenshot.h"
+#include "program/run_setup.h"
 
 namespace {
 

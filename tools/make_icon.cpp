@@ -3,7 +3,7 @@
 // written scaled up, in its palette-0 colours on a transparent background.
 //   zeb_make_icon DIR SIZE...          writes DIR/SIZExSIZE/zeb.png for each size
 //   zeb_make_icon --source FILE SIZE   writes FILE, the icon the window carries
-//                                      (machine/window_icon.h), built into the program
+//                                      (host/sdl/window_icon.h), built into the program
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "machine/machine.h"
-#include "machine/png_writer.h"
+#include "screenshot/png_writer.h"
 #include "world/game_state.h"
 #include "world/room_data.h"
 
@@ -59,7 +59,7 @@ bool writeIconSource(const std::string& path, int size) {
         return false;
     }
     std::fprintf(f, "// Written by zeb_make_icon from the hero sprite; do not edit.\n");
-    std::fprintf(f, "#include \"machine/window_icon.h\"\n\nnamespace zeb {\n\n");
+    std::fprintf(f, "#include \"host/sdl/window_icon.h\"\n\nnamespace zeb {\n\n");
     std::fprintf(f, "const int windowIconSize = %d;\n", size);
     std::fprintf(f, "const std::uint32_t windowIconPixels[%d] = {", size * size);
     for (int i = 0; i < size * size; ++i) {

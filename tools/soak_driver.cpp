@@ -24,7 +24,7 @@
 
 #include "machine/machine.h"
 #include "machine/script_names.h"
-#include "run_setup.h"
+#include "program/run_setup.h"
 #include "world/game_state.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "machine/safe_file.h"
+#include "os/safe_file.h"
 #include "shell/high_score_file.h"
 
 namespace zeb {

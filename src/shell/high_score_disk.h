@@ -1,5 +1,5 @@
 // HS.DAT on the disk: reading a bounded amount of it. It is replaced and
-// copied aside through machine/safe_file.h.
+// copied aside through os/safe_file.h.
 #pragma once
 
 #include <string>

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "machine/machine.h"
-#include "machine/safe_file.h"
+#include "os/safe_file.h"
 #include "shell/high_score_disk.h"
 #include "shell/high_score_file.h"
 #include "shell/shell.h"

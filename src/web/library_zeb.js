@@ -1,4 +1,4 @@
-// The page's side of the browser host (src/machine/host_web.cpp) and of the
+// The page's side of the browser host (src/host/web/host.cpp) and of the
 // page's program (src/web/web_main.cpp): the few things only JavaScript can
 // do. Everything about the page itself (canvas, sound, controls) is done by
 // the page object of page.js, handed in as Module.zebPage.

@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
-#include "machine/host_web.h"
+#include "host/web/host.h"
 #include "machine/machine.h"
 #include "machine/script_names.h"
-#include "options_table.h"
-#include "run_setup.h"
+#include "program/options_table.h"
+#include "program/run_setup.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "options_table.h"
+#include "program/options_table.h"
 #include "support/run_zeb.h"
 
 namespace {

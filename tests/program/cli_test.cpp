@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "machine/machine.h"
-#include "options_table.h"
+#include "program/options_table.h"
 #include "support/run_zeb.h"
 #include "world/game_state.h"
 #include "world/state_dump.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "play/play.h"
-#include "run_setup.h"
+#include "program/run_setup.h"
 #include "support/run_zeb.h"
 
 namespace {

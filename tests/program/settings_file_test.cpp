@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "settings_file.h"
+#include "program/settings_file.h"
 
 namespace {
 

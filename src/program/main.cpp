@@ -1,0 +1,350 @@
+// The zeb command line: reads the options into the run's set-up, opens the
+// window (or stays headless) and plays the game from its start-up until a
+// screen ends the run.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/sdl/host.h"
+#include "machine/machine.h"
+#include "os/player_dirs.h"
+#include "os/safe_file.h"
+#include "screenshot/screenshot.h"
+#include "machine/script_names.h"
+#include "program/options_table.h"
+#include "program/run_setup.h"
+#include "program/settings_file.h"
+
+namespace {
+
+using namespace zeb;
+
+struct Options {
+    bool headless = false;
+    HostOptions host;
+    RunSetup run;
+    const char* dataDir = nullptr;
+    bool userData = false;
+};
+
+// Prints text whose first word goes at `column` (where the caller left the
+// line), wrapped at 79 columns with continuation lines indented to `indent`.
+void printWrapped(std::string_view text, int column, int indent) {
+    constexpr int width = 79;
+    bool first = true;
+    while (!text.empty()) {
+        const std::size_t space = text.find(' ');
+        const std::string_view word = text.substr(0, space);
+        text = space == std::string_view::npos ? std::string_view() : text.substr(space + 1);
+        if (!first) {
+            if (column + 1 + static_cast<int>(word.size()) > width) {
+                std::printf("\n%*s", indent, "");
+                column = indent;
+            } else {
+                std::printf(" ");
+                column += 1;
+            }
+        }
+        std::printf("%.*s", static_cast<int>(word.size()), word.data());
+        column += static_cast<int>(word.size());
+        first = false;
+    }
+    std::printf("\n");
+}
+
+void printHelp() {
+    std::printf("Usage: zeb [OPTION]...\n");
+    printWrapped(programDescription, 0, 0);
+    std::printf("\n");
+    // The help texts are wrapped into a column beside the option names.
+    for (const OptionSpec& o : optionTable) {
+        std::string head = o.name;
+        if (o.shortName != nullptr) head += std::string(", ") + o.shortName;
+        if (o.argument != nullptr) head += std::string(" ") + o.argument;
+        std::printf("  %-22s ", head.c_str());
+        printWrapped(o.help, 25, 25);
+    }
+    std::printf("\nExit status: ");
+    printWrapped(exitStatusHelp, 13, 0);
+}
+
+[[noreturn]] void usageError(const std::string& message) {
+    std::fprintf(stderr, "zeb: %s (try zeb --help)\n", message.c_str());
+    std::exit(2);
+}
+
+int wholeValue(const OptionSpec& o, std::string_view v) {
+    int value = 0;
+    if (!readWholeValue(o, v, value)) usageError(badWholeValue(o, o.name, v));
+    return value;
+}
+
+// The same file, however named (a link, another path): both exist and are
+// one on the disk.
+bool sameFile(const char* a, const char* b) {
+    struct stat sa;
+    struct stat sb;
+    return ::stat(a, &sa) == 0 && ::stat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+// Options that are each fine but make no run together.
+void checkOptions(const Options& opt) {
+    // A run without a window and without an end would run on for ever.
+    if (opt.headless && opt.run.script == nullptr && opt.run.stopAtUs < 0)
+        usageError("--headless needs --script or --stop-at, or it never ends");
+    // Recording into the script being played would destroy it.
+    if (opt.run.record != nullptr && opt.run.script != nullptr &&
+        sameFile(opt.run.record, opt.run.script))
+        usageError(std::string("--record names the script being played ('") + opt.run.record +
+                   "')");
+    if (opt.dataDir != nullptr && opt.userData)
+        usageError("--data-dir and --user-data name two folders for the same files");
+}
+
+// F11 or Alt+Enter: fullscreen is remembered in the settings file, every
+// other line of it kept as the player wrote it. A new file starts from the
+// commented template, in a folder for the user alone.
+void rememberFullscreen(const HostOptions& host, bool fullscreen) {
+    const char* path = host.settingsFile.c_str();
+    std::string text;
+    if (std::FILE* f = std::fopen(path, "rb"); f != nullptr) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+            text.append(buffer, n);
+        std::fclose(f);
+    }
+    const std::string folder = host.settingsFile.substr(0, host.settingsFile.rfind('/'));
+    int err = makeFolders(folder, 0700);
+    if (err == 0)
+        err = replaceFileSafely(path, withSetting(text, "fullscreen", fullscreen ? "yes" : "no"));
+    if (err != 0)
+        std::fprintf(stderr, "zeb: cannot remember fullscreen in %s: %s\n", path,
+                     std::strerror(err));
+}
+
+// The window's and the speaker's options, as the command line and the
+// settings file both give them; `shown` is the option as the player wrote
+// it ("--scale" on the command line, "scale" in the file). False, with the
+// line to show, for a value that is not one.
+bool setHostOption(HostOptions& host, const OptionSpec& spec, std::string_view shown,
+                   std::string_view value, std::string& problem) {
+    auto bad = [&](const char* allowed) {
+        problem = "bad value '" + std::string(value) + "' for " + std::string(shown) + " (" +
+                  allowed + ")";
+        return false;
+    };
+    int whole = 0;
+    switch (spec.id) {
+        case Opt::scale:
+        case Opt::volume:
+            if (!readWholeValue(spec, value, whole)) {
+                problem = badWholeValue(spec, shown, value);
+                return false;
+            }
+            (spec.id == Opt::scale ? host.scale : host.volume) = whole;
+            return true;
+        case Opt::aspect:
+            if (value != "4:3" && value != "square") return bad("4:3 or square");
+            host.aspectSquare = value == "square";
+            return true;
+        case Opt::vsync:
+            if (value != "on" && value != "off") return bad("on or off");
+            host.vsync = value == "on";
+            return true;
+        case Opt::fullscreen:  // only the file gives it a value
+            if (value != "yes" && value != "no") return bad("yes or no");
+            host.fullscreen = value == "yes";
+            return true;
+        default:
+            problem.assign(shown);
+            problem += " is not a setting of the settings file";
+            return false;
+    }
+}
+
+// The settings that zeb.conf may hold: the window's and the speaker's.
+const OptionSpec* fileSetting(std::string_view name) {
+    for (const Opt id : {Opt::scale, Opt::fullscreen, Opt::aspect, Opt::volume, Opt::vsync}) {
+        const OptionSpec& spec = optionSpec(id);
+        if (name == spec.name + 2) return &spec;
+    }
+    return nullptr;
+}
+
+// The player's settings from $XDG_CONFIG_HOME/zeb/zeb.conf, for every option
+// the command line did not give. A line that cannot be read is named on
+// standard error and skipped: the game starts all the same.
+void readSettingsFile(Options& opt, const std::vector<Opt>& given) {
+    const std::string dir = userConfigDir();
+    if (dir.empty()) return;
+    opt.host.settingsFile = dir + "/zeb.conf";
+    opt.host.fullscreenToggled = rememberFullscreen;
+    const char* path = opt.host.settingsFile.c_str();
+    std::FILE* f = std::fopen(path, "rb");
+    if (f == nullptr) {
+        if (errno != ENOENT)
+            std::fprintf(stderr, "zeb: cannot read %s: %s\n", path, std::strerror(errno));
+        return;
+    }
+    std::string text;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0 && text.size() < 65536;)
+        text.append(buffer, n);
+    std::fclose(f);
+
+    std::vector<SettingProblem> problems;
+    const std::vector<SettingLine> lines = readSettingLines(text, problems);
+    for (const SettingProblem& p : problems)
+        std::fprintf(stderr, "zeb: %s:%d: %s\n", path, p.line, p.what.c_str());
+    for (const SettingLine& l : lines) {
+        const std::string where = std::string(path) + ":" + std::to_string(l.line);
+        std::string problem;
+        if (l.name.compare(0, 4, "key ") == 0) {
+            HostOptions::KeyBinding b;
+            b.hostKey = l.name.substr(4);
+            b.where = where;
+            if (keyFromName(l.value, b.pcKey, b.pcLength)) opt.host.keys.push_back(b);
+            else problem = "'" + l.value + "' is not a PC key (Up, Space, Enter, A, ...)";
+        } else if (const OptionSpec* spec = fileSetting(l.name); spec == nullptr) {
+            problem = "unknown setting '" + l.name + "'";
+        } else if (std::find(given.begin(), given.end(), spec->id) == given.end()) {
+            setHostOption(opt.host, *spec, l.name, l.value, problem);
+        }
+        if (!problem.empty()) std::fprintf(stderr, "zeb: %s: %s\n", where.c_str(), problem.c_str());
+    }
+}
+
+Options parseOptions(int argc, char** argv) {
+    Options opt;
+    std::vector<Opt> given;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        std::string_view value;
+        bool hasValue = false;
+        const std::size_t eq = arg.find('=');
+        if (arg.substr(0, 2) == "--" && eq != std::string_view::npos) {
+            value = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+            hasValue = true;
+        }
+        const OptionSpec* spec = nullptr;
+        for (const OptionSpec& o : optionTable)
+            if (arg == o.name || (o.shortName != nullptr && arg == o.shortName)) spec = &o;
+        if (spec == nullptr) usageError("unknown option '" + std::string(argv[i]) + "'");
+        if (spec->argument == nullptr && hasValue)
+            usageError(std::string("option ") + spec->name + " takes no value");
+        if (spec->argument != nullptr && !hasValue) {
+            if (i + 1 >= argc)
+                usageError(std::string("option ") + spec->name + " needs a value " +
+                           spec->argument);
+            value = argv[++i];
+        }
+        // The text of the value stays alive in argv for the whole run.
+        const char* path = value.data();
+        given.push_back(spec->id);
+        std::string problem;
+        switch (spec->id) {
+            case Opt::fullscreen: opt.host.fullscreen = true; break;
+            case Opt::scale:
+            case Opt::aspect:
+            case Opt::vsync:
+            case Opt::volume:
+                if (!setHostOption(opt.host, *spec, spec->name, value, problem))
+                    usageError(problem);
+                break;
+            case Opt::speed: opt.host.speedPercent = wholeValue(*spec, value); break;
+            case Opt::noFocusPause: opt.host.focusPause = false; break;
+            case Opt::frameMs: opt.run.frameMs = wholeValue(*spec, value); break;
+            case Opt::headless: opt.headless = true; break;
+            case Opt::mono: opt.run.mono = true; break;
+            case Opt::stopAt:
+                if (!parseCounts(value, opt.run.stopAtUs))
+                    usageError("bad value '" + std::string(value) +
+                               "' for --stop-at (counts with at most three decimals)");
+                break;
+            case Opt::script: opt.run.script = path; break;
+            case Opt::record: opt.run.record = path; break;
+            case Opt::dumpScreen: opt.run.dumpScreen = path; break;
+            case Opt::dumpState: opt.run.dumpState = path; break;
+            case Opt::soundLog: opt.run.soundLog = path; break;
+            case Opt::screenshot: opt.run.screenshot = path; break;
+            case Opt::dataDir: opt.dataDir = path; break;
+            case Opt::userData: opt.userData = true; break;
+            case Opt::help: printHelp(); std::exit(0);
+            case Opt::version: std::printf("zeb %s\n", programVersion); std::exit(0);
+        }
+    }
+    checkOptions(opt);
+    // A window reads the player's settings; a run without one needs none.
+    if (!opt.headless) readSettingsFile(opt, given);
+    // The player's folder for HS.DAT and the screenshots.
+    if (opt.userData) {
+        opt.run.playerDir = userDataDir();
+        opt.run.privatePlayerDir = true;
+        if (opt.run.playerDir.empty())
+            std::fprintf(stderr,
+                         "zeb: no home folder for --user-data: the current directory "
+                         "keeps the files\n");
+    }
+    if (opt.dataDir != nullptr) opt.run.playerDir = opt.dataDir;
+    return opt;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The game state and the machine are big; they live for the whole run.
+    static Run run;
+    const Options opt = parseOptions(argc, argv);
+    run.setup = opt.run;
+    // --screenshot: PNG pictures, the 4:3 one beside the 1x one.
+    static std::string scaledShot;
+    if (run.setup.screenshot != nullptr) {
+        scaledShot = scaledShotName(run.setup.screenshot);
+        run.setup.screenshotScaled = scaledShot.c_str();
+        run.setup.writeScreenshot = writeScreenshotFiles;
+    }
+    RunProblem problem;
+    if (!prepareRun(run, problem)) {
+        std::fprintf(stderr, "%s\n", problem.message.c_str());
+        return problem.status;
+    }
+
+    // The end of every run: the dumps are written, the logs closed, the
+    // window shut, and the program exits with the run's status.
+    run.machine.onEnd = [](Machine& m, int status) {
+        if (run.ending) std::exit(status);  // an end inside the end: keep the first one's work
+        const int exitStatus = finishRun(run, status);
+        closeSdlHost(m);
+        std::fflush(stdout);
+        std::exit(exitStatus);
+    };
+    // Without a window, a replay with no stop time ends where its script does.
+    run.machine.endWhenScriptSpent =
+        opt.headless && run.machine.input.scripted && run.machine.stopAtUs < 0;
+    if (!opt.headless) {
+        std::string why;
+        if (!openSdlHost(run.machine, opt.host, why)) {
+            if (!opt.run.mono) {
+                // Nothing was played: nothing is written, an old recording stays.
+                std::fprintf(stderr,
+                             "zeb: no window could be opened (%s); try --headless with --script "
+                             "or --stop-at\n",
+                             why.c_str());
+                abandonRun(run);
+                return 1;
+            }
+            run.machine.noDisplay = true;  // the game's own refusal, on standard output
+        }
+    }
+
+    playRun(run);
+}

@@ -1,0 +1,240 @@
+#include "program/run_setup.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "machine/input.h"
+#include "os/player_dirs.h"
+#include "os/safe_file.h"
+#include "machine/screen_dump.h"
+#include "machine/script_names.h"
+#include "shell/shell.h"
+#include "world/state_dump.h"
+#include "world/vocabulary.h"
+
+namespace zeb {
+
+namespace {
+
+bool fail(RunProblem& problem, int status, std::string message) {
+    problem.status = status;
+    problem.message = std::move(message);
+    return false;
+}
+
+// A missing file or a bad line stops the run here, before anything starts.
+bool loadScript(const char* path, const char* name, Script& script, RunProblem& problem) {
+    std::FILE* f = std::fopen(path, "rb");
+    if (f == nullptr)
+        return fail(problem, 2,
+                    std::string("zeb: cannot read script '") + path + "': " + std::strerror(errno));
+    std::string text;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) return fail(problem, 2, std::string("zeb: cannot read script '") + path + "'");
+    std::string error;
+    if (!parseScript(text, script, error)) return fail(problem, 2, name + (":" + error));
+    return true;
+}
+
+bool openOutput(std::FILE*& f, const char* path, const char* mode, RunProblem& problem) {
+    f = std::fopen(path, mode);
+    if (f == nullptr)
+        return fail(problem, 1,
+                    std::string("zeb: cannot write '") + path + "': " + std::strerror(errno));
+    return true;
+}
+
+// Closes an output file, saying why when something written to it is lost;
+// `failure` is the errno of a write that already failed, -1 for one whose
+// reason the library kept to itself, or 0.
+bool closeOutput(std::FILE*& f, const char* path, int failure = 0) {
+    if (f == nullptr) return true;
+    if (std::fflush(f) != 0 && failure == 0) failure = errno;
+    if (std::ferror(f) != 0 && failure == 0) failure = -1;  // an earlier write, reason gone
+    if (std::fclose(f) != 0 && failure == 0) failure = errno;
+    f = nullptr;
+    if (failure == 0) return true;
+    const char* name = path != nullptr ? path : "output";
+    if (failure > 0)
+        std::fprintf(stderr, "zeb: cannot write '%s': %s\n", name, std::strerror(failure));
+    else std::fprintf(stderr, "zeb: cannot write '%s'\n", name);
+    return false;
+}
+
+// The errno of a write that failed just now (-1 when the library did not say).
+int writeFailure() { return errno != 0 ? errno : -1; }
+
+// Opens the recording. A new file is written as the run goes (a recording is
+// most wanted when a run goes wrong); an existing regular file is kept until
+// the run ends, the recording going to a temporary file beside it.
+bool openRecording(Run& run, RunProblem& problem) {
+    const char* path = run.setup.record;
+    struct stat st;
+    if (::stat(path, &st) != 0 || !S_ISREG(st.st_mode))
+        return openOutput(run.machine.input.record, path, "w", problem);
+    std::string& temporary = run.files.recordTemporary;
+    temporary = linkTarget(path) + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    run.machine.input.record = fd >= 0 ? ::fdopen(fd, "w") : nullptr;
+    if (run.machine.input.record == nullptr) {
+        const int err = errno;
+        if (fd >= 0) {
+            ::close(fd);
+            std::remove(temporary.c_str());
+        }
+        temporary.clear();
+        return fail(problem, 1,
+                    std::string("zeb: cannot write '") + path + "': " + std::strerror(err));
+    }
+    return true;
+}
+
+// The recording in place of the file it replaces, once it is whole.
+bool finishRecording(Run& run, bool written) {
+    std::string& temporary = run.files.recordTemporary;
+    if (temporary.empty()) return written;
+    const char* path = run.setup.record;
+    if (written && ::rename(temporary.c_str(), linkTarget(path).c_str()) != 0) {
+        std::fprintf(stderr, "zeb: cannot write '%s': %s\n", path, std::strerror(errno));
+        written = false;
+    }
+    if (!written) std::remove(temporary.c_str());
+    temporary.clear();
+    return written;
+}
+
+// A game begun at the chosen level and room as the menu's play key begins
+// one, without the level prompt: at the level below, handed to the halftime
+// show that raises it, with the room's start code typed.
+Step beginAtStartLevel(Run& run) {
+    GameState& g = run.game;
+    Machine& m = run.machine;
+    // The key that ended the instructions page would be the title's.
+    if (keyWaiting(m)) readKey(m);
+    resetGame(g, m);
+    g.level = static_cast<float>(run.setup.startLevel - 1);
+    g.controlMode = run.setup.startKeyboard ? keyboardMode : joystickMode;
+    applyDifficulty(g);
+    g.typedCode.assign("ZEB");
+    g.typedCode += static_cast<char>('0' + run.setup.startRoom);
+    return goTo(halftimeShow);
+}
+
+}  // namespace
+
+bool prepareRun(Run& run, RunProblem& problem) {
+    const RunSetup& s = run.setup;
+    Machine& m = run.machine;
+    GameState& g = run.game;
+
+    if (s.script != nullptr) {
+        const char* name = s.scriptName != nullptr ? s.scriptName : s.script;
+        if (!loadScript(s.script, name, m.input.script, problem)) return false;
+        m.input.scripted = true;
+    }
+    // The command line's period wins over the script's.
+    int frameMs = defaultFrameCounts;
+    if (m.input.script.frameMs > 0) frameMs = m.input.script.frameMs;
+    if (s.frameMs > 0) frameMs = s.frameMs;
+    m.frameUs = frameMs * usPerCount;
+
+    // The earlier of the asked stop time and a script's stop line.
+    m.stopAtUs = s.stopAtUs;
+    for (const ScriptEvent& e : m.input.script.events) {
+        if (e.kind == ScriptEventKind::stop && (m.stopAtUs < 0 || e.timeUs < m.stopAtUs))
+            m.stopAtUs = e.timeUs;
+    }
+    m.mono = s.mono;
+
+    // The player's folder, made when missing. One that cannot be made is told
+    // about by the high scores, which then are not kept.
+    m.files.dir = s.playerDir;
+    if (!s.playerDir.empty()) makeFolders(s.playerDir, s.privatePlayerDir ? 0700 : 0777);
+
+    // Every file is opened now, so one that cannot be written stops the run
+    // before it starts.
+    if (s.record != nullptr) {
+        if (!openRecording(run, problem)) return false;
+        std::fprintf(m.input.record, "frame-ms %d\n", frameMs);
+    }
+    if (s.soundLog != nullptr && !openOutput(m.sound.log, s.soundLog, "w", problem)) return false;
+    RunFiles& files = run.files;
+    if (s.dumpScreen != nullptr && !openOutput(files.dumpScreen, s.dumpScreen, "wb", problem))
+        return false;
+    if (s.dumpState != nullptr && !openOutput(files.dumpState, s.dumpState, "w", problem))
+        return false;
+    if (s.screenshot != nullptr) {
+        if (s.screenshotScaled == nullptr || s.writeScreenshot == nullptr)
+            return fail(problem, 2, "zeb: this program takes no screenshots");
+        if (!openOutput(files.shot, s.screenshot, "wb", problem)) return false;
+        if (!openOutput(files.shotScaled, s.screenshotScaled, "wb", problem)) return false;
+    }
+
+    // The strings that grow while a room is played get their room now.
+    g.workString.reserve(256);
+    g.ladderString.reserve(256);
+    g.typedCode.reserve(32);
+    g.dataToken.reserve(32);
+    g.key.reserve(16);
+    return true;
+}
+
+void playRun(Run& run) {
+    Step next = startUp(run.game, run.machine, 0);
+    if (run.setup.startLevel != 0) next = beginAtStartLevel(run);
+    runSteps(next, run.game, run.machine);
+    endRun(run.machine, 0);
+}
+
+int finishRun(Run& run, int status) {
+    run.ending = true;
+    Machine& m = run.machine;
+    RunFiles& files = run.files;
+    const RunSetup& s = run.setup;
+    bool ok = true;
+    if (m.input.record != nullptr) {
+        // The time the run ended, so a replay of the recording ends there too.
+        char clock[32];
+        formatCounts(m.clockUs, clock, sizeof clock);
+        std::fprintf(m.input.record, "%s stop\n", clock);
+    }
+    ok = finishRecording(run, closeOutput(m.input.record, s.record)) && ok;
+    ok = closeOutput(m.sound.log, s.soundLog) && ok;
+    if (files.dumpScreen != nullptr) {
+        errno = 0;
+        const int failure = writeScreenDump(files.dumpScreen, m.screen) ? 0 : writeFailure();
+        ok = closeOutput(files.dumpScreen, s.dumpScreen, failure) && ok;
+    }
+    if (files.dumpState != nullptr) {
+        errno = 0;
+        const int failure = writeStateDump(files.dumpState, run.game, m) ? 0 : writeFailure();
+        ok = closeOutput(files.dumpState, s.dumpState, failure) && ok;
+    }
+    if (files.shot != nullptr) {
+        errno = 0;
+        const int failure =
+            s.writeScreenshot(m.screen, files.shot, files.shotScaled) ? 0 : writeFailure();
+        ok = closeOutput(files.shot, s.screenshot, failure) && ok;
+        ok = closeOutput(files.shotScaled, s.screenshotScaled, failure) && ok;
+    }
+    return ok ? status : 1;
+}
+
+void abandonRun(Run& run) {
+    run.ending = true;
+    if (!run.files.recordTemporary.empty()) {
+        std::fclose(run.machine.input.record);
+        run.machine.input.record = nullptr;
+        finishRecording(run, false);
+    }
+}
+
+}  // namespace zeb
