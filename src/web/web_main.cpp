@@ -13,6 +13,7 @@
 #include "machine/script_names.h"
 #include "program/options_table.h"
 #include "program/run_setup.h"
+#include "web/page_bridge.h"
 
 namespace {
 

@@ -20,11 +20,12 @@
 #include <utility>
 #include <vector>
 
-#include "host/sdl/parts.h"
+#include "host/changed_patches.h"
 #include "host/picture.h"
 #include "host/picture_scale.h"
-#include "machine/surface.h"
+#include "host/sdl/parts.h"
 #include "host/sdl/window_icon.h"
+#include "machine/surface.h"
 
 namespace zeb {
 
@@ -68,7 +69,7 @@ struct SdlVideo {
     bool settling = false;
 
     // The changed patches of this present, in game pixels, then in window pixels.
-    std::array<SDL_Rect, maxPatches> patches{};
+    std::array<Patch, maxPatches> patches{};
     int patchCount = 0;
     std::array<SDL_Rect, maxPatches> windowRects{};
 
@@ -188,46 +189,18 @@ std::uint32_t windowColour(const SDL_PixelFormat* f, std::uint32_t rgb) {
     return 0xFF000000u | rgb;  // ARGB8888 in the staging buffer
 }
 
-// A changed patch of the picture, in game pixels; a patch on the rows just
-// below the last one joins it, and past the limit everything joins the last.
-void addPatch(SdlVideo* v, int x0, int x1, int y0, int y1) {
-    if (v->patchCount > 0) {
-        SDL_Rect& last = v->patches[static_cast<std::size_t>(v->patchCount - 1)];
-        if (last.y + last.h == y0 || v->patchCount == maxPatches) {
-            const int left = std::min(last.x, x0);
-            const int right = std::max(last.x + last.w - 1, x1);
-            const int top = std::min(last.y, y0);
-            const int bottom = std::max(last.y + last.h - 1, y1);
-            last = {left, top, right - left + 1, bottom - top + 1};
-            return;
-        }
-    }
-    v->patches[static_cast<std::size_t>(v->patchCount++)] = {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
-}
-
 // The rows of the new picture that differ from the one the window shows,
 // each with the columns that differ. In graphics mode only the rows the
 // surface marked can have changed.
 void findChangedPixels(SdlVideo* v, const Surface& s) {
-    const Picture& now = *v->next;
-    const Picture& shown = *v->shown;
     int top = 0;
-    int bottom = now.height - 1;
+    int bottom = v->next->height - 1;
     if (s.mode == ScreenMode::graphicsMode) {
-        top = std::max(s.dirtyTop, 0);
-        bottom = std::min(s.dirtyBottom, bottom);
+        top = s.dirtyTop;
+        bottom = s.dirtyBottom;
     }
-    const auto width = static_cast<std::size_t>(now.width);
-    for (int y = top; y <= bottom; ++y) {
-        const std::uint8_t* a = now.row(y);
-        const std::uint8_t* b = shown.row(y);
-        if (std::memcmp(a, b, width) == 0) continue;
-        int x0 = 0;
-        while (a[x0] == b[x0]) ++x0;
-        int x1 = now.width - 1;
-        while (a[x1] == b[x1]) --x1;
-        addPatch(v, x0, x1, y, y);
-    }
+    v->patchCount =
+        findChangedPatches(*v->next, *v->shown, top, bottom, v->patches.data(), maxPatches);
 }
 
 // Draws window pixels x0..x1, y0..y1 of the picture (counted from its corner).
@@ -286,9 +259,12 @@ int drawChanges(SdlVideo* v, Surface& s, bool cursorShown, SDL_Surface* canvas) 
         v->redraw = v->settling;
     }
 
-    v->patchCount = 0;
-    if (all) addPatch(v, 0, srcW - 1, 0, srcH - 1);
-    else findChangedPixels(v, s);
+    if (all) {
+        v->patches[0] = {0, 0, srcW - 1, srcH - 1};
+        v->patchCount = 1;
+    } else {
+        findChangedPixels(v, s);
+    }
     std::swap(v->shown, v->next);
     s.dirtyTop = screenHeight;
     s.dirtyBottom = -1;
@@ -305,13 +281,13 @@ int drawChanges(SdlVideo* v, Surface& s, bool cursorShown, SDL_Surface* canvas) 
     if (all) SDL_FillRect(canvas, nullptr, SDL_MapRGB(canvas->format, 0, 0, 0));  // the letterbox
     int rectCount = 0;
     for (int i = 0; i < v->patchCount; ++i) {
-        const SDL_Rect& p = v->patches[static_cast<std::size_t>(i)];
+        const Patch& p = v->patches[static_cast<std::size_t>(i)];
         int x0 = 0;
         int x1 = 0;
         int y0 = 0;
         int y1 = 0;
-        if (!windowSpan(v->columns, p.x, p.x + p.w - 1, x0, x1) ||
-            !windowSpan(v->rows, p.y, p.y + p.h - 1, y0, y1)) {
+        if (!windowSpan(v->columns, p.left, p.right, x0, x1) ||
+            !windowSpan(v->rows, p.top, p.bottom, y0, y1)) {
             continue;
         }
         drawPatch(v, canvas, picture.pixels.data(), srcW, colours, x0, x1, y0, y1);

@@ -1,0 +1,44 @@
+// The page program's bridge to the page around the game: the line that says
+// why nothing starts, the script picked or named in the address, the
+// picture's shape and what the run leaves behind.
+#include "web/page_bridge.h"
+
+// The page's side (src/web/library_zeb.js).
+extern "C" {
+// Shows the one line that says why nothing starts.
+void zeb_page_problem(const char* line);
+// Fetches the script the address names (or takes the one the player picked)
+// into the file `into`; 0, or a problem line written to `problem`.
+int zeb_load_script(const char* path, const char* into, char* problem, int capacity);
+// The picture's shape, before anything is shown.
+void zeb_page_setup(int aspectSquare, int headless);
+// The run is over: its exit status, whether the stop time ended it, and the
+// texts of the dumps, the sound log and the recording.
+void zeb_run_ended(int status, int stopped, const char* state, int stateLength, const char* screen,
+                   int screenLength, const char* sound, int soundLength, const char* record,
+                   int recordLength);
+}
+
+namespace zeb {
+
+void webPageProblem(const std::string& line) { zeb_page_problem(line.c_str()); }
+
+bool webLoadScript(const std::string& path, const char* into, std::string& problem) {
+    char line[512] = "";
+    if (zeb_load_script(path.c_str(), into, line, sizeof line) == 0) return true;
+    problem = line;
+    return false;
+}
+
+void webPageSetup(bool aspectSquare, bool headless) {
+    zeb_page_setup(aspectSquare ? 1 : 0, headless ? 1 : 0);
+}
+
+void webRunEnded(int status, bool stopped, const std::string& state, const std::string& screen,
+                 const std::string& sound, const std::string& record) {
+    zeb_run_ended(status, stopped ? 1 : 0, state.data(), static_cast<int>(state.size()),
+                  screen.data(), static_cast<int>(screen.size()), sound.data(),
+                  static_cast<int>(sound.size()), record.data(), static_cast<int>(record.size()));
+}
+
+}  // namespace zeb

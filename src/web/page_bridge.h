@@ -1,0 +1,21 @@
+// The page program's bridge to the page around the game (src/web/page.js):
+// what the page shows besides the picture, and what a run leaves behind.
+#pragma once
+
+#include <string>
+
+namespace zeb {
+
+// Shows the one line that says why nothing starts.
+void webPageProblem(const std::string& line);
+// Fetches the script the address names (or takes the one the player picked)
+// into the file `into`; false, with the line that says why, if it cannot.
+bool webLoadScript(const std::string& path, const char* into, std::string& problem);
+// The picture's shape, before anything is shown.
+void webPageSetup(bool aspectSquare, bool headless);
+// The run is over: its exit status, whether the stop time ended it, and the
+// texts of the dumps, the sound log and the recording.
+void webRunEnded(int status, bool stopped, const std::string& state, const std::string& screen,
+                 const std::string& sound, const std::string& record);
+
+}  // namespace zeb
