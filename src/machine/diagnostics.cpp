@@ -1,4 +1,3 @@
-// The two ways the program stops on a fault: one clear line on stderr, then abort.
 #include "machine/diagnostics.h"
 
 #include <cstdarg>
@@ -9,17 +8,39 @@ namespace zeb {
 
 namespace {
 
-[[noreturn]] void stopWith(const char* kind, const char* format, std::va_list args) {
-    std::fputs("zeb: ", stderr);
-    std::fputs(kind, stderr);
-    std::fputs(": ", stderr);
+constexpr std::string_view programName = "zeb: ";
+
+void writeLine(const char* kind, const char* format, std::va_list args) {
+    std::fwrite(programName.data(), 1, programName.size(), stderr);
+    if (kind != nullptr) {
+        std::fputs(kind, stderr);
+        std::fputs(": ", stderr);
+    }
     std::vfprintf(stderr, format, args);
     std::fputc('\n', stderr);
     std::fflush(stderr);
+}
+
+// The two ways the program stops on a fault: one clear line, then abort.
+[[noreturn]] void stopWith(const char* kind, const char* format, std::va_list args) {
+    writeLine(kind, format, args);
     std::abort();
 }
 
 }  // namespace
+
+std::string problemLine(std::string_view what) {
+    std::string line(programName);
+    line += what;
+    return line;
+}
+
+void tellPlayer(const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    writeLine(nullptr, format, args);
+    va_end(args);
+}
 
 void callerError(const char* format, ...) {
     std::va_list args;

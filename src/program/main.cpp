@@ -13,14 +13,15 @@
 #include <vector>
 
 #include "host/sdl/host.h"
+#include "machine/diagnostics.h"
 #include "machine/machine.h"
+#include "machine/script_names.h"
 #include "os/player_dirs.h"
 #include "os/safe_file.h"
-#include "screenshot/screenshot.h"
-#include "machine/script_names.h"
 #include "program/options_table.h"
+#include "program/player_settings.h"
 #include "program/run_setup.h"
-#include "program/settings_file.h"
+#include "screenshot/screenshot.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ void printHelp() {
 }
 
 [[noreturn]] void usageError(const std::string& message) {
-    std::fprintf(stderr, "zeb: %s (try zeb --help)\n", message.c_str());
+    tellPlayer("%s (try zeb --help)", message.c_str());
     std::exit(2);
 }
 
@@ -107,119 +108,6 @@ void checkOptions(const Options& opt) {
                    "')");
     if (opt.dataDir != nullptr && opt.userData)
         usageError("--data-dir and --user-data name two folders for the same files");
-}
-
-// F11 or Alt+Enter: fullscreen is remembered in the settings file, every
-// other line of it kept as the player wrote it. A new file starts from the
-// commented template, in a folder for the user alone.
-void rememberFullscreen(const HostOptions& host, bool fullscreen) {
-    const char* path = host.settingsFile.c_str();
-    std::string text;
-    if (std::FILE* f = std::fopen(path, "rb"); f != nullptr) {
-        char buffer[4096];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
-            text.append(buffer, n);
-        std::fclose(f);
-    }
-    const std::string folder = host.settingsFile.substr(0, host.settingsFile.rfind('/'));
-    int err = makeFolders(folder, 0700);
-    if (err == 0)
-        err = replaceFileSafely(path, withSetting(text, "fullscreen", fullscreen ? "yes" : "no"));
-    if (err != 0)
-        std::fprintf(stderr, "zeb: cannot remember fullscreen in %s: %s\n", path,
-                     std::strerror(err));
-}
-
-// The window's and the speaker's options, as the command line and the
-// settings file both give them; `shown` is the option as the player wrote
-// it ("--scale" on the command line, "scale" in the file). False, with the
-// line to show, for a value that is not one.
-bool setHostOption(HostOptions& host, const OptionSpec& spec, std::string_view shown,
-                   std::string_view value, std::string& problem) {
-    auto bad = [&](const char* allowed) {
-        problem = "bad value '" + std::string(value) + "' for " + std::string(shown) + " (" +
-                  allowed + ")";
-        return false;
-    };
-    int whole = 0;
-    switch (spec.id) {
-        case Opt::scale:
-        case Opt::volume:
-            if (!readWholeValue(spec, value, whole)) {
-                problem = badWholeValue(spec, shown, value);
-                return false;
-            }
-            (spec.id == Opt::scale ? host.scale : host.volume) = whole;
-            return true;
-        case Opt::aspect:
-            if (value != "4:3" && value != "square") return bad("4:3 or square");
-            host.aspectSquare = value == "square";
-            return true;
-        case Opt::vsync:
-            if (value != "on" && value != "off") return bad("on or off");
-            host.vsync = value == "on";
-            return true;
-        case Opt::fullscreen:  // only the file gives it a value
-            if (value != "yes" && value != "no") return bad("yes or no");
-            host.fullscreen = value == "yes";
-            return true;
-        default:
-            problem.assign(shown);
-            problem += " is not a setting of the settings file";
-            return false;
-    }
-}
-
-// The settings that zeb.conf may hold: the window's and the speaker's.
-const OptionSpec* fileSetting(std::string_view name) {
-    for (const Opt id : {Opt::scale, Opt::fullscreen, Opt::aspect, Opt::volume, Opt::vsync}) {
-        const OptionSpec& spec = optionSpec(id);
-        if (name == spec.name + 2) return &spec;
-    }
-    return nullptr;
-}
-
-// The player's settings from $XDG_CONFIG_HOME/zeb/zeb.conf, for every option
-// the command line did not give. A line that cannot be read is named on
-// standard error and skipped: the game starts all the same.
-void readSettingsFile(Options& opt, const std::vector<Opt>& given) {
-    const std::string dir = userConfigDir();
-    if (dir.empty()) return;
-    opt.host.settingsFile = dir + "/zeb.conf";
-    opt.host.fullscreenToggled = rememberFullscreen;
-    const char* path = opt.host.settingsFile.c_str();
-    std::FILE* f = std::fopen(path, "rb");
-    if (f == nullptr) {
-        if (errno != ENOENT)
-            std::fprintf(stderr, "zeb: cannot read %s: %s\n", path, std::strerror(errno));
-        return;
-    }
-    std::string text;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0 && text.size() < 65536;)
-        text.append(buffer, n);
-    std::fclose(f);
-
-    std::vector<SettingProblem> problems;
-    const std::vector<SettingLine> lines = readSettingLines(text, problems);
-    for (const SettingProblem& p : problems)
-        std::fprintf(stderr, "zeb: %s:%d: %s\n", path, p.line, p.what.c_str());
-    for (const SettingLine& l : lines) {
-        const std::string where = std::string(path) + ":" + std::to_string(l.line);
-        std::string problem;
-        if (l.name.compare(0, 4, "key ") == 0) {
-            HostOptions::KeyBinding b;
-            b.hostKey = l.name.substr(4);
-            b.where = where;
-            if (keyFromName(l.value, b.pcKey, b.pcLength)) opt.host.keys.push_back(b);
-            else problem = "'" + l.value + "' is not a PC key (Up, Space, Enter, A, ...)";
-        } else if (const OptionSpec* spec = fileSetting(l.name); spec == nullptr) {
-            problem = "unknown setting '" + l.name + "'";
-        } else if (std::find(given.begin(), given.end(), spec->id) == given.end()) {
-            setHostOption(opt.host, *spec, l.name, l.value, problem);
-        }
-        if (!problem.empty()) std::fprintf(stderr, "zeb: %s: %s\n", where.c_str(), problem.c_str());
-    }
 }
 
 Options parseOptions(int argc, char** argv) {
@@ -284,15 +172,15 @@ Options parseOptions(int argc, char** argv) {
     }
     checkOptions(opt);
     // A window reads the player's settings; a run without one needs none.
-    if (!opt.headless) readSettingsFile(opt, given);
+    if (!opt.headless) readPlayerSettings(opt.host, given);
     // The player's folder for HS.DAT and the screenshots.
     if (opt.userData) {
         opt.run.playerDir = userDataDir();
         opt.run.privatePlayerDir = true;
         if (opt.run.playerDir.empty())
-            std::fprintf(stderr,
-                         "zeb: no home folder for --user-data: the current directory "
-                         "keeps the files\n");
+            tellPlayer(
+                "no home folder for --user-data: the current directory "
+                "keeps the files");
     }
     if (opt.dataDir != nullptr) opt.run.playerDir = opt.dataDir;
     return opt;
@@ -314,7 +202,7 @@ int main(int argc, char** argv) {
     }
     RunProblem problem;
     if (!prepareRun(run, problem)) {
-        std::fprintf(stderr, "%s\n", problem.message.c_str());
+        std::fprintf(stderr, "%s\n", problemText(problem).c_str());
         return problem.status;
     }
 
@@ -335,10 +223,10 @@ int main(int argc, char** argv) {
         if (!openSdlHost(run.machine, opt.host, why)) {
             if (!opt.run.mono) {
                 // Nothing was played: nothing is written, an old recording stays.
-                std::fprintf(stderr,
-                             "zeb: no window could be opened (%s); try --headless with --script "
-                             "or --stop-at\n",
-                             why.c_str());
+                tellPlayer(
+                    "no window could be opened (%s); try --headless with --script "
+                    "or --stop-at",
+                    why.c_str());
                 abandonRun(run);
                 return 1;
             }

@@ -7,11 +7,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "machine/diagnostics.h"
 #include "machine/input.h"
-#include "os/player_dirs.h"
-#include "os/safe_file.h"
 #include "machine/screen_dump.h"
 #include "machine/script_names.h"
+#include "os/player_dirs.h"
+#include "os/safe_file.h"
+#include "os/whole_file.h"
 #include "shell/shell.h"
 #include "world/state_dump.h"
 #include "world/vocabulary.h"
@@ -28,19 +30,15 @@ bool fail(RunProblem& problem, int status, std::string message) {
 
 // A missing file or a bad line stops the run here, before anything starts.
 bool loadScript(const char* path, const char* name, Script& script, RunProblem& problem) {
-    std::FILE* f = std::fopen(path, "rb");
-    if (f == nullptr)
-        return fail(problem, 2,
-                    std::string("zeb: cannot read script '") + path + "': " + std::strerror(errno));
     std::string text;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed) return fail(problem, 2, std::string("zeb: cannot read script '") + path + "'");
+    if (const int err = readWholeFile(path, text); err != 0)
+        return fail(problem, 2,
+                    std::string("cannot read script '") + path + "': " + std::strerror(err));
     std::string error;
-    if (!parseScript(text, script, error)) return fail(problem, 2, name + (":" + error));
+    if (!parseScript(text, script, error)) {
+        problem.inScript = true;
+        return fail(problem, 2, name + (":" + error));
+    }
     return true;
 }
 
@@ -48,7 +46,7 @@ bool openOutput(std::FILE*& f, const char* path, const char* mode, RunProblem& p
     f = std::fopen(path, mode);
     if (f == nullptr)
         return fail(problem, 1,
-                    std::string("zeb: cannot write '") + path + "': " + std::strerror(errno));
+                    std::string("cannot write '") + path + "': " + std::strerror(errno));
     return true;
 }
 
@@ -63,9 +61,8 @@ bool closeOutput(std::FILE*& f, const char* path, int failure = 0) {
     f = nullptr;
     if (failure == 0) return true;
     const char* name = path != nullptr ? path : "output";
-    if (failure > 0)
-        std::fprintf(stderr, "zeb: cannot write '%s': %s\n", name, std::strerror(failure));
-    else std::fprintf(stderr, "zeb: cannot write '%s'\n", name);
+    if (failure > 0) tellPlayer("cannot write '%s': %s", name, std::strerror(failure));
+    else tellPlayer("cannot write '%s'", name);
     return false;
 }
 
@@ -91,8 +88,7 @@ bool openRecording(Run& run, RunProblem& problem) {
             std::remove(temporary.c_str());
         }
         temporary.clear();
-        return fail(problem, 1,
-                    std::string("zeb: cannot write '") + path + "': " + std::strerror(err));
+        return fail(problem, 1, std::string("cannot write '") + path + "': " + std::strerror(err));
     }
     return true;
 }
@@ -103,7 +99,7 @@ bool finishRecording(Run& run, bool written) {
     if (temporary.empty()) return written;
     const char* path = run.setup.record;
     if (written && ::rename(temporary.c_str(), linkTarget(path).c_str()) != 0) {
-        std::fprintf(stderr, "zeb: cannot write '%s': %s\n", path, std::strerror(errno));
+        tellPlayer("cannot write '%s': %s", path, std::strerror(errno));
         written = false;
     }
     if (!written) std::remove(temporary.c_str());
@@ -129,6 +125,10 @@ Step beginAtStartLevel(Run& run) {
 }
 
 }  // namespace
+
+std::string problemText(const RunProblem& problem) {
+    return problem.inScript ? problem.message : problemLine(problem.message);
+}
 
 bool prepareRun(Run& run, RunProblem& problem) {
     const RunSetup& s = run.setup;
@@ -173,7 +173,7 @@ bool prepareRun(Run& run, RunProblem& problem) {
         return false;
     if (s.screenshot != nullptr) {
         if (s.screenshotScaled == nullptr || s.writeScreenshot == nullptr)
-            return fail(problem, 2, "zeb: this program takes no screenshots");
+            return fail(problem, 2, "this program takes no screenshots");
         if (!openOutput(files.shot, s.screenshot, "wb", problem)) return false;
         if (!openOutput(files.shotScaled, s.screenshotScaled, "wb", problem)) return false;
     }

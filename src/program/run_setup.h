@@ -77,8 +77,14 @@ struct Run {
 // cannot take, 1 for a file that cannot be written).
 struct RunProblem {
     int status = 0;
+    // The bare words ("cannot read script 'x.zs': ..."), or for a fault of
+    // the script itself "FILE:LINE: what is wrong".
     std::string message;
+    bool inScript = false;
 };
+
+// The line that shows the problem to the player.
+std::string problemText(const RunProblem& problem);
 
 // Reads the script, sets the frame period, the stop time and the display,
 // opens every file the run writes and makes room for the strings that grow

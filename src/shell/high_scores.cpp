@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "machine/diagnostics.h"
 #include "machine/machine.h"
 #include "os/safe_file.h"
 #include "shell/high_score_disk.h"
@@ -18,14 +19,14 @@ namespace {
 // player hears of it on standard error (and, from the name entry, on the
 // screen) and plays on with the table in memory.
 void tellFileFailure(const std::string& what, const std::string& path, int err) {
-    std::fprintf(stderr, "zeb: cannot %s %s: %s\n", what.c_str(), path.c_str(), std::strerror(err));
+    tellPlayer("cannot %s %s: %s", what.c_str(), path.c_str(), std::strerror(err));
 }
 
 // Start-up found no way to keep the table on the disk: the game goes on
 // with the table in memory and says so once, and saves nothing this run.
 void scoresNotKept(Machine& m, const std::string& what, const std::string& path, int err) {
-    std::fprintf(stderr, "zeb: cannot %s %s: %s; high scores will not be kept\n", what.c_str(),
-                 path.c_str(), std::strerror(err));
+    tellPlayer("cannot %s %s: %s; high scores will not be kept", what.c_str(), path.c_str(),
+               std::strerror(err));
     m.files.highScoresKept = false;
     m.playerNote = "high scores will not be kept (cannot " + what + " " + path + ")";
 }
@@ -81,8 +82,8 @@ void loadHighScores(GameState& g, Machine& m) {
             scoresNotKept(m, "keep a copy of the damaged", path, err);
             return;
         }
-        std::fprintf(stderr, "zeb: %s was damaged: kept as %s, the default table replaces it\n",
-                     path.c_str(), kept.c_str());
+        tellPlayer("%s was damaged: kept as %s, the default table replaces it", path.c_str(),
+                   kept.c_str());
     }
     if (const int err = replaceFileSafely(path.c_str(), formatHighScores(defaultHighScores()));
         err != 0)

@@ -58,13 +58,15 @@ mergeInto(LibraryManager.library, {
     return Asyncify.handleSleep(function(wakeUp) {
       var name = UTF8ToString(path);
       var file = UTF8ToString(into);
-      Module.zebPage.loadScript(name).then(function(text) {
-        FS.writeFile(file, text);
-        wakeUp(0);
-      }, function(why) {
-        stringToUTF8('zeb: cannot read script \'' + name + '\': ' + why, problem, capacity);
-        wakeUp(1);
-      });
+      Module.zebPage.loadScript(name).then(
+          function(text) {
+              FS.writeFile(file, text);
+              wakeUp(0);
+          },
+          function(why) {
+              stringToUTF8('cannot read script \'' + name + '\': ' + why, problem, capacity);
+              wakeUp(1);
+          });
     });
   },
 

@@ -3,6 +3,8 @@
 // picture's shape and what the run leaves behind.
 #include "web/page_bridge.h"
 
+#include "machine/diagnostics.h"
+
 // The page's side (src/web/library_zeb.js).
 extern "C" {
 // Shows the one line that says why nothing starts.
@@ -21,7 +23,9 @@ void zeb_run_ended(int status, int stopped, const char* state, int stateLength, 
 
 namespace zeb {
 
-void webPageProblem(const std::string& line) { zeb_page_problem(line.c_str()); }
+void webPageProblem(const std::string& what) { zeb_page_problem(problemLine(what).c_str()); }
+
+void webPageProblem(const RunProblem& problem) { zeb_page_problem(problemText(problem).c_str()); }
 
 bool webLoadScript(const std::string& path, const char* into, std::string& problem) {
     char line[512] = "";

@@ -4,10 +4,14 @@
 
 #include <string>
 
+#include "program/run_setup.h"
+
 namespace zeb {
 
-// Shows the one line that says why nothing starts.
-void webPageProblem(const std::string& line);
+// Shows the one line that says why nothing starts: the problem's bare
+// words, or the run set-up's problem as the desktop prints it.
+void webPageProblem(const std::string& what);
+void webPageProblem(const RunProblem& problem);
 // Fetches the script the address names (or takes the one the player picked)
 // into the file `into`; false, with the line that says why, if it cannot.
 bool webLoadScript(const std::string& path, const char* into, std::string& problem);

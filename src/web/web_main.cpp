@@ -11,6 +11,7 @@
 #include "host/web/host.h"
 #include "machine/machine.h"
 #include "machine/script_names.h"
+#include "os/whole_file.h"
 #include "program/options_table.h"
 #include "program/run_setup.h"
 #include "web/page_bridge.h"
@@ -40,8 +41,8 @@ struct PageOptions {
 Run run;
 
 bool bad(std::string& problem, std::string_view name, std::string_view value, const char* allowed) {
-    problem = "zeb: bad value '" + std::string(value) + "' for " + std::string(name) + " (" +
-              allowed + ")";
+    problem =
+        "bad value '" + std::string(value) + "' for " + std::string(name) + " (" + allowed + ")";
     return false;
 }
 
@@ -49,7 +50,7 @@ bool readWhole(Opt id, std::string_view name, std::string_view value, int& out,
                std::string& problem) {
     const OptionSpec& o = optionSpec(id);
     if (readWholeValue(o, value, out)) return true;
-    problem = "zeb: " + badWholeValue(o, name, value);
+    problem = badWholeValue(o, name, value);
     return false;
 }
 
@@ -95,14 +96,10 @@ bool readPageOptions(int argc, char** argv, PageOptions& o, std::string& problem
     return true;
 }
 
-std::string readWholeFile(const char* path) {
+// A dump the run left in the page's memory; an empty text when it wrote none.
+std::string dumpText(const char* path) {
     std::string text;
-    std::FILE* f = std::fopen(path, "rb");
-    if (f == nullptr) return text;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-    std::fclose(f);
+    readWholeFile(path, text);
     return text;
 }
 
@@ -112,11 +109,11 @@ void endPageRun(Machine& m, int status) {
     if (run.ending) std::exit(status);  // an end inside the end: keep the first one's work
     status = finishRun(run, status);
     webShowPicture(m);
-    const std::string stateText = readWholeFile(stateFile);
-    const std::string screenBytes = readWholeFile(screenFile);
+    const std::string stateText = dumpText(stateFile);
+    const std::string screenBytes = dumpText(screenFile);
     const std::string soundText =
-        run.setup.soundLog != nullptr ? readWholeFile(soundFile) : std::string();
-    const std::string recordText = readWholeFile(recordFile);
+        run.setup.soundLog != nullptr ? dumpText(soundFile) : std::string();
+    const std::string recordText = dumpText(recordFile);
     const bool stopped = m.stopAtUs >= 0 && m.clockUs >= m.stopAtUs;
     webRunEnded(status, stopped, stateText, screenBytes, soundText, recordText);
     std::exit(status);
@@ -133,7 +130,7 @@ int main(int argc, char** argv) {
     }
     // As with --headless: a run whose clock jumps must have an end.
     if (opt.host.headless && opt.script.empty() && opt.stopAtUs < 0) {
-        webPageProblem("zeb: headless=1 needs script or stop-at, or it never ends");
+        webPageProblem("headless=1 needs script or stop-at, or it never ends");
         return 2;
     }
     RunSetup& s = run.setup;
@@ -154,7 +151,7 @@ int main(int argc, char** argv) {
     s.dumpState = stateFile;
     RunProblem setupProblem;
     if (!prepareRun(run, setupProblem)) {
-        webPageProblem(setupProblem.message);
+        webPageProblem(setupProblem);
         return setupProblem.status;
     }
 

@@ -25,10 +25,11 @@
 #include <string>
 #include <utility>
 
+#include "host/real_time.h"
 #include "host/sdl/host.h"
 #include "host/sdl/parts.h"
+#include "machine/diagnostics.h"
 #include "machine/machine.h"
-#include "host/real_time.h"
 #include "screenshot/screenshot.h"
 
 namespace zeb {
@@ -131,9 +132,8 @@ void saveScreenshot(SdlHost& h, Machine& m, const SDL_Event& e) {
     std::string scaled;
     const std::string folder = m.files.dir.empty() ? "." : m.files.dir;
     if (!nextShotNames(plain, scaled, folder)) {
-        std::fprintf(stderr,
-                     "zeb: cannot save a screenshot: every name up to zeb9999.png is taken in %s\n",
-                     folder.c_str());
+        tellPlayer("cannot save a screenshot: every name up to zeb9999.png is taken in %s",
+                   folder.c_str());
         showNotice(h, "no free screenshot name");
         return;
     }
@@ -145,7 +145,7 @@ void saveScreenshot(SdlHost& h, Machine& m, const SDL_Event& e) {
     // Half-written pictures would only take the name of the next try.
     std::remove(plain.c_str());
     std::remove(scaled.c_str());
-    std::fprintf(stderr, "zeb: cannot save %s: %s\n", plain.c_str(), std::strerror(err));
+    tellPlayer("cannot save %s: %s", plain.c_str(), std::strerror(err));
     showNotice(h, "could not save " + plain + ": " + std::strerror(err));
 }
 

@@ -11,6 +11,7 @@
 
 #include "host/device_input.h"
 #include "host/sdl/parts.h"
+#include "machine/diagnostics.h"
 #include "machine/input.h"
 #include "machine/machine.h"
 
@@ -219,8 +220,7 @@ void inputBindKeys(SdlInput* in, const std::vector<HostOptions::KeyBinding>& key
     for (const HostOptions::KeyBinding& b : keys) {
         const SDL_Keycode key = SDL_GetKeyFromName(b.hostKey.c_str());
         if (key == SDLK_UNKNOWN) {
-            std::fprintf(stderr, "zeb: %s: no key is called '%s'\n", b.where.c_str(),
-                         b.hostKey.c_str());
+            tellPlayer("%s: no key is called '%s'", b.where.c_str(), b.hostKey.c_str());
             continue;
         }
         // A later binding of the same key wins, as a later line of a file does.

@@ -25,6 +25,7 @@
 #include "host/picture_scale.h"
 #include "host/sdl/parts.h"
 #include "host/sdl/window_icon.h"
+#include "machine/diagnostics.h"
 #include "machine/surface.h"
 
 namespace zeb {
@@ -342,7 +343,7 @@ static void showMouseOverWindow(bool fullscreen) {
 
 void tellPresenter(const char* presenter, const std::string& why) {
     if (std::getenv("ZEB_DEBUG_PRESENTER") == nullptr) return;
-    std::fprintf(stderr, "zeb: presenter: %s (%s)\n", presenter, why.c_str());
+    tellPlayer("presenter: %s (%s)", presenter, why.c_str());
 }
 
 SdlVideo* openVideo(const HostOptions& options) {
