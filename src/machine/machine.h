@@ -33,11 +33,14 @@ struct Backend {
 
 extern const Backend headlessBackend;
 
-// The player's files: the folder that holds HS.DAT and the screenshots, and
-// whether HS.DAT can be kept there this run.
-struct PlayerFiles {
-    std::string dir;  // "": the current directory
-    bool highScoresKept = true;
+// The PC's disk as the game finds it: the folder it stands for (the
+// current directory of the PC, where HS.DAT is kept and a window saves its
+// screenshots), and whether the game's files can be kept there this run.
+struct Disk {
+    std::string folder;  // "": the program's own current directory
+    // False once start-up found that HS.DAT can be neither read nor made
+    // there: nothing is written to the disk for the rest of the run.
+    bool keepsFiles = true;
 };
 
 constexpr std::int64_t usPerCount = 1000;
@@ -57,7 +60,7 @@ struct Machine {
     // A headless replay without a stop time ends at the first wait after the
     // game asked its script for more than it holds.
     bool endWhenScriptSpent = false;
-    PlayerFiles files;
+    Disk disk;
     // A lasting word to the player beside the picture (a window shows it in
     // its title), "" for none. Never part of the picture.
     std::string playerNote;
@@ -79,11 +82,6 @@ struct Machine {
     // itself never looks.
     void (*onFrame)(Machine& m, bool firstOfRoom) = nullptr;
 };
-
-// A file of the player's folder, by its name.
-inline std::string playerFile(const Machine& m, const char* name) {
-    return m.files.dir.empty() ? std::string(name) : m.files.dir + "/" + name;
-}
 
 // Moves the clock to clockUs (never backwards), checking the stop time
 // before and as it advances.

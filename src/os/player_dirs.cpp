@@ -48,4 +48,8 @@ int makeFolders(const std::string& path, unsigned mode) {
     return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
 }
 
+std::string fileIn(const std::string& folder, const char* name) {
+    return folder.empty() ? std::string(name) : folder + "/" + name;
+}
+
 }  // namespace zeb

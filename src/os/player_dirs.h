@@ -17,4 +17,7 @@ std::string userConfigDir();
 // umask) for those it makes. Returns 0 or the errno of the failure.
 int makeFolders(const std::string& path, unsigned mode);
 
+// The path of the file `name` in `folder` ("" for the current directory).
+std::string fileIn(const std::string& folder, const char* name);
+
 }  // namespace zeb

@@ -156,7 +156,7 @@ bool prepareRun(Run& run, RunProblem& problem) {
 
     // The player's folder, made when missing. One that cannot be made is told
     // about by the high scores, which then are not kept.
-    m.files.dir = s.playerDir;
+    m.disk.folder = s.playerDir;
     if (!s.playerDir.empty()) makeFolders(s.playerDir, s.privatePlayerDir ? 0700 : 0777);
 
     // Every file is opened now, so one that cannot be written stops the run

@@ -5,6 +5,7 @@
 
 #include "machine/diagnostics.h"
 #include "machine/machine.h"
+#include "os/player_dirs.h"
 #include "os/safe_file.h"
 #include "shell/high_score_disk.h"
 #include "shell/high_score_file.h"
@@ -27,7 +28,7 @@ void tellFileFailure(const std::string& what, const std::string& path, int err) 
 void scoresNotKept(Machine& m, const std::string& what, const std::string& path, int err) {
     tellPlayer("cannot %s %s: %s; high scores will not be kept", what.c_str(), path.c_str(),
                std::strerror(err));
-    m.files.highScoresKept = false;
+    m.disk.keepsFiles = false;
     m.playerNote = "high scores will not be kept (cannot " + what + " " + path + ")";
 }
 
@@ -52,7 +53,7 @@ bool refusedInName(const std::string& key) {
 }  // namespace
 
 void loadHighScores(GameState& g, Machine& m) {
-    const std::string path = playerFile(m, highScoreName);
+    const std::string path = fileIn(m.disk.folder, highScoreName);
     std::string data;
     bool found = false;
     if (const int err = readHighScoreFile(path.c_str(), data, &found); err != 0) {
@@ -146,13 +147,13 @@ Step enterName(GameState& g, Machine& m, int position) {
 }
 
 int saveHighScores(GameState& g, Machine& m) {
-    if (!m.files.highScoresKept) return 0;  // said once at start-up
+    if (!m.disk.keepsFiles) return 0;  // said once at start-up
     HighScoreTable table;
     for (int p = 1; p <= 5; ++p) {
         table.name[p] = g.hiName[p];
         table.score[p] = g.hiScore[p];
     }
-    const std::string path = playerFile(m, highScoreName);
+    const std::string path = fileIn(m.disk.folder, highScoreName);
     const int err = replaceFileSafely(path.c_str(), formatHighScores(table));
     if (err != 0) tellFileFailure("write", path, err);
     return err;

@@ -133,7 +133,7 @@ TEST_F(HighScores, AFileThatCannotGiveTenItemsIsReplacedByTheDefaults) {
         EXPECT_EQ(zebtest::readFile("HS.DAT"), defaultFile);
         EXPECT_EQ(g->hiName[2], "ZEB");
         EXPECT_EQ(g->hiScore[2], 8000);
-        EXPECT_TRUE(m->files.highScoresKept);
+        EXPECT_TRUE(m->disk.keepsFiles);
         if (c.copy != nullptr) {
             EXPECT_EQ(zebtest::readFile(c.copy), c.file) << "the copy is whole";
         }
@@ -350,9 +350,8 @@ TEST_F(HighScores, AFileThatCannotBeCreatedOrReadLeavesTheDefaultTableInMemory) 
             becomeUnprivileged();
             g->hiName[1] = "OLD";
             loadHighScores(*g, *m);
-            const bool ok = g->hiName[1] == "ZEB" && g->hiScore[5] == 2000 &&
-                            !m->files.highScoresKept && !m->playerNote.empty() &&
-                            saveHighScores(*g, *m) == 0;
+            const bool ok = g->hiName[1] == "ZEB" && g->hiScore[5] == 2000 && !m->disk.keepsFiles &&
+                            !m->playerNote.empty() && saveHighScores(*g, *m) == 0;
             std::_Exit(ok ? 0 : 1);
         },
         ::testing::ExitedWithCode(0),
@@ -366,7 +365,7 @@ TEST_F(HighScores, AFileThatCannotBeCreatedOrReadLeavesTheDefaultTableInMemory) 
         {
             becomeUnprivileged();
             loadHighScores(*g, *m);
-            std::_Exit(g->hiName[1] == "ZEB" && !m->files.highScoresKept ? 0 : 1);
+            std::_Exit(g->hiName[1] == "ZEB" && !m->disk.keepsFiles ? 0 : 1);
         },
         ::testing::ExitedWithCode(0),
         "cannot read HS.DAT: Permission denied; high scores will not be kept");
@@ -383,7 +382,7 @@ TEST_F(HighScores, AReadOnlyFileIsNeverReplaced) {
     ::chmod("HS.DAT", 0444);
     loadHighScores(*g, *m);
     EXPECT_EQ(g->hiName[1], "ZEB");
-    EXPECT_FALSE(m->files.highScoresKept);
+    EXPECT_FALSE(m->disk.keepsFiles);
     EXPECT_NE(m->playerNote.find("will not be kept"), std::string::npos);
     EXPECT_EQ(zebtest::readFile("HS.DAT"), shortFile);
     EXPECT_FALSE(exists("HS.DAT.damaged"));
@@ -396,7 +395,7 @@ TEST_F(HighScores, AReadOnlyFileIsNeverReplaced) {
     auto fresh = std::make_unique<Machine>();
     loadHighScores(*g, *fresh);
     EXPECT_EQ(g->hiName[1], "ANN");
-    EXPECT_TRUE(fresh->files.highScoresKept);
+    EXPECT_TRUE(fresh->disk.keepsFiles);
     g->hiName[1] = "NEW";
     EXPECT_EQ(saveHighScores(*g, *fresh), EACCES);
     EXPECT_EQ(zebtest::readFile("HS.DAT"), file);

@@ -130,7 +130,7 @@ void saveScreenshot(SdlHost& h, Machine& m, const SDL_Event& e) {
     if (e.key.repeat != 0) return;
     std::string plain;
     std::string scaled;
-    const std::string folder = m.files.dir.empty() ? "." : m.files.dir;
+    const std::string folder = m.disk.folder.empty() ? "." : m.disk.folder;
     if (!nextShotNames(plain, scaled, folder)) {
         tellPlayer("cannot save a screenshot: every name up to zeb9999.png is taken in %s",
                    folder.c_str());
