@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""The README's figures of the page in a browser, beside the desktop's.
+"""The figures of the page in a browser (docs/figures.md), beside the desktop's.
 
   tools/page_figures.py --site build-web/site --zeb build/zeb [--runs 5] [--picture FILE]
 

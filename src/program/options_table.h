@@ -1,6 +1,7 @@
 // The command line's one list of options and the player's keys. The parser
-// and --help of src/program/main.cpp, the manual page (tools/gen_man.cpp) and the
-// README's tables all come from these tables, so they cannot drift apart.
+// and --help of src/program/main.cpp and the manual page (tools/gen_man.cpp)
+// come from these tables, and tests/program/cli_test.cpp holds the README's
+// tables of options to them, so they cannot drift apart.
 #pragma once
 
 #include <string>

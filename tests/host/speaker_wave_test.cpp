@@ -1,5 +1,5 @@
 // The speaker's square wave as a device hears it, rendered in-process: the
-// levels the README gives, measured on held tones at full volume.
+// levels docs/hosts.md gives, measured on held tones at full volume.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -126,6 +126,18 @@ TEST(DebPackage, HoldsTheGameAndItsFilesAndTheProgramRunsFromIt) {
                                        "/apps/zeb.png")),
                       std::make_pair(size, size));
         }
+        // The README as the repository has it, with every picture it shows
+        // beside it where its links lead.
+        const std::string doc = root + "/usr/share/doc/zeb/";
+        const std::string readme = readFile(doc + "README.md");
+        EXPECT_EQ(readme, readFile(std::string(ZEB_SOURCE_DIR) + "/README.md"));
+        int pictures = 0;
+        for (std::size_t at = readme.find("docs/pictures/"); at != std::string::npos;
+             at = readme.find("docs/pictures/", at + 1), ++pictures) {
+            const std::string picture = readme.substr(at, readme.find(".png", at) + 4 - at);
+            EXPECT_NE(pngSize(readFile(doc + picture)).first, 0) << picture;
+        }
+        EXPECT_GE(pictures, 10);
         const Output manual = run("gzip -dc '" + root + "/usr/share/man/man6/zeb.6.gz'");
         EXPECT_EQ(manual.status, 0);
         EXPECT_TRUE(contains(manual.text, ".TH ZEB 6")) << manual.text.substr(0, 200);
@@ -187,20 +199,14 @@ TEST(DebPackage, HoldsTheGameAndItsFilesAndTheProgramRunsFromIt) {
     run("rm -rf '" + dir + "'");
 }
 
-// The manual page and the README's options come from the one option table:
-// a new option shows up in both.
-TEST(Manual, HasEverySectionAndEveryOptionAndKey) {
+// The manual page has every section and every key of the key table (its
+// options are held to the option table by tests/program/cli_test.cpp).
+TEST(Manual, HasEverySectionAndEveryKey) {
     const std::string page = readFile(std::string(ZEB_BUILD_DIR) + "/zeb.6");
     for (const char* section : {".SH NAME\n", ".SH SYNOPSIS\n", ".SH DESCRIPTION\n",
                                 ".SH OPTIONS\n", ".SH KEYS\n", ".SH FILES\n", ".SH EXIT STATUS\n"})
         EXPECT_TRUE(contains(page, section)) << section;
     EXPECT_TRUE(contains(page, "HS.DAT"));
-    for (const zeb::OptionSpec& o : zeb::optionTable) {
-        std::string roff;  // as the page writes it: \- for each hyphen
-        for (char c : std::string(o.name))
-            roff += c == '-' ? std::string("\\-") : std::string(1, c);
-        EXPECT_TRUE(contains(page, ".TP\n\\fB" + roff + "\\fR")) << o.name;
-    }
     for (const zeb::KeySpec& k : zeb::keyTable)
         EXPECT_TRUE(contains(page, std::string(".B ") + k.keys + "\n")) << k.keys;
     // man itself reads it without a complaint.
@@ -209,12 +215,6 @@ TEST(Manual, HasEverySectionAndEveryOptionAndKey) {
     if (shown.status != 127) {
         EXPECT_EQ(shown.text, "") << shown.text;
     }
-}
-
-TEST(Readme, ListsEveryOption) {
-    const std::string readme = readFile(std::string(ZEB_SOURCE_DIR) + "/README.md");
-    for (const zeb::OptionSpec& o : zeb::optionTable)
-        EXPECT_TRUE(contains(readme, std::string("`") + o.name)) << o.name;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // and the replay of a recording.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -32,18 +33,153 @@ Result run(const std::string& args, const std::string& dir = zebtest::makeTempDi
     return zebtest::runZebCommand(args, dir);
 }
 
-TEST(CommandLine, HelpListsEveryOptionAndVersionPrints) {
-    const Result help = run("--help");
-    EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.err, "");
-    for (const zeb::OptionSpec& o : zeb::optionTable) {
-        const std::string option =
-            o.argument != nullptr ? std::string(o.name) + " " + o.argument : o.name;
-        EXPECT_NE(help.out.find(option), std::string::npos) << option;
-    }
+TEST(CommandLine, VersionPrints) {
     const Result version = run("--version");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("zeb ", 0), 0u);
+}
+
+// --- Where the options are listed ---------------------------------------
+// --help and the manual page are written from optionTable; the README's
+// tables and the page's options are written by hand. Each listing is read
+// back as the set of what it names and held to the table.
+
+std::string source(const std::string& path) { return readFile(std::string(ZEB_SOURCE_DIR) + path); }
+
+// An option as --help and the manual page head its entry: "--scale N",
+// "--help, -h".
+std::set<std::string> headOf(const zeb::OptionSpec& o) {
+    std::string head = o.name;
+    if (o.shortName != nullptr) head += std::string(", ") + o.shortName;
+    if (o.argument != nullptr) head += std::string(" ") + o.argument;
+    return {head};
+}
+
+// An option as the README's table names it: its names, without arguments.
+std::set<std::string> namesOf(const zeb::OptionSpec& o) {
+    std::set<std::string> names{o.name};
+    if (o.shortName != nullptr) names.insert(o.shortName);
+    return names;
+}
+
+// The heads of --help's entries: "  HEAD" padded to column 24, then the text.
+std::set<std::string> helpHeads(const std::string& help) {
+    std::set<std::string> heads;
+    std::istringstream lines(help);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("  -", 0) != 0) continue;
+        EXPECT_TRUE(line.size() > 25 && line[24] == ' ')
+            << "a head wider than its column: " << line;
+        std::string head = line.substr(2, 22);
+        head.erase(head.find_last_not_of(' ') + 1);
+        heads.insert(head);
+    }
+    return heads;
+}
+
+// The heads of the manual page's entries: ".TP" and a line that starts in
+// bold ("\fB\-\-scale\fR \fIN\fR"), read as plain text.
+std::set<std::string> manualHeads(const std::string& page) {
+    std::set<std::string> heads;
+    for (std::size_t at = page.find(".TP\n\\fB"); at != std::string::npos;
+         at = page.find(".TP\n\\fB", at + 1)) {
+        const std::size_t from = at + 4;
+        std::string head;
+        const std::string roff = page.substr(from, page.find('\n', from) - from);
+        for (std::size_t i = 0; i < roff.size(); ++i) {
+            if (roff[i] != '\\') {
+                head += roff[i];
+            } else if (roff[i + 1] == '-') {  // \- is a hyphen
+                head += '-';
+                ++i;
+            } else {
+                i += 2;  // a change of font: \fB, \fI, \fR
+            }
+        }
+        heads.insert(head);
+    }
+    return heads;
+}
+
+// What the first column of the README's first table under `heading` names:
+// each word in backquotes there, up to a blank or `end` ("--scale" of
+// "`--scale N`", "speed" of "`speed=PERCENT`" with end '=').
+std::set<std::string> readmeTableNames(const std::string& heading, char end) {
+    std::set<std::string> names;
+    const std::string readme = source("/README.md");
+    std::size_t at = readme.find("\n" + heading + "\n");
+    EXPECT_NE(at, std::string::npos) << heading;
+    if (at == std::string::npos) return names;
+    at = readme.find("\n|", at);
+    std::istringstream lines(readme.substr(at + 1));
+    int row = 0;
+    for (std::string line; std::getline(lines, line) && line.rfind('|', 0) == 0; ++row) {
+        if (row < 2) continue;  // the header and its rule
+        const std::string cell = line.substr(1, line.find('|', 1) - 1);
+        for (std::size_t open = cell.find('`'); open != std::string::npos;
+             open = cell.find('`', open + 1)) {
+            const std::size_t close = cell.find('`', open + 1);
+            const std::string word = cell.substr(open + 1, close - open - 1);
+            names.insert(word.substr(0, std::min(word.find(' '), word.find(end))));
+            open = close;
+        }
+    }
+    EXPECT_GT(row, 2) << "no table under " << heading;
+    return names;
+}
+
+void expectSameNames(const std::set<std::string>& wanted, const std::string& from,
+                     const std::set<std::string>& listed, const std::string& where) {
+    for (const std::string& name : wanted)
+        EXPECT_EQ(listed.count(name), 1u) << name << " is in " << from << " but not in " << where;
+    for (const std::string& name : listed)
+        EXPECT_EQ(wanted.count(name), 1u) << name << " is in " << where << " but not in " << from;
+}
+
+// Every option of optionTable is in --help, the manual page (build/zeb.6,
+// made by the build) and the README's options table, and they list no other.
+TEST(OptionListings, HoldEveryOptionOfTheTableAndNoOther) {
+    const Result help = run("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    const std::string manual = readFile(std::string(ZEB_BUILD_DIR) + "/zeb.6");
+    ASSERT_NE(manual, "") << "the build writes build/zeb.6";
+    const struct {
+        const char* where;
+        std::set<std::string> listed;
+        std::set<std::string> (*shown)(const zeb::OptionSpec&);
+    } listings[] = {
+        {"zeb --help", helpHeads(help.out), headOf},
+        {"the manual page", manualHeads(manual), headOf},
+        {"the README's options table", readmeTableNames("### Options", ' '), namesOf},
+    };
+    for (const auto& l : listings) {
+        std::set<std::string> wanted;
+        for (const zeb::OptionSpec& o : zeb::optionTable) wanted.merge(l.shown(o));
+        expectSameNames(wanted, "optionTable", l.listed, l.where);
+    }
+}
+
+// The page reads its options from its address in web_main.cpp (`name ==
+// "speed"`), under the command line's names; the README's table of the
+// page's options lists the same.
+TEST(OptionListings, ThePagesOptionsAreTheReadmesAndTheCommandLinesNames) {
+    const std::string program = source("/src/web/web_main.cpp");
+    std::set<std::string> read;
+    const std::string mark = "name == \"";
+    for (std::size_t at = program.find(mark); at != std::string::npos;
+         at = program.find(mark, at + 1)) {
+        const std::size_t from = at + mark.size();
+        read.insert(program.substr(from, program.find('"', from) - from));
+    }
+    ASSERT_GE(read.size(), 5u) << "web_main.cpp reads no options as `name == \"...\"`";
+    expectSameNames(read, "web_main.cpp", readmeTableNames("### Play in a browser", '='),
+                    "the README's table of the page's options");
+    for (const std::string& name : read) {
+        bool found = false;
+        for (const zeb::OptionSpec& o : zeb::optionTable) found = found || o.name == "--" + name;
+        EXPECT_TRUE(found) << name << " of the page is no option of the command line";
+    }
 }
 
 TEST(CommandLine, DashHIsHelp) {
