@@ -71,6 +71,16 @@ struct Machine {
     // through these waits and end one the moment a key comes.
     bool pollingForKey = false;
 
+    // What a host may read of the game to help the player (its notices, the
+    // keys it types for a gamepad): the screen the game is on, as the state
+    // dump names it ("menu", "levelPrompt", "nameEntry", ...), and the
+    // control mode in force (1: keyboard, else joystick). Set by the run
+    // set-up, only ever read by a host, never written.
+    struct GameView {
+        const char* const* screen = nullptr;
+        const float* controlMode = nullptr;
+    } view;
+
     const Backend* backend = &headlessBackend;
     void* host = nullptr;  // the backend's own data
 

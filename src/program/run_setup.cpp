@@ -153,6 +153,8 @@ bool prepareRun(Run& run, RunProblem& problem) {
             m.stopAtUs = e.timeUs;
     }
     m.mono = s.mono;
+    m.view.screen = &g.screen;
+    m.view.controlMode = &g.controlMode;
 
     // The player's folder, made when missing. One that cannot be made is told
     // about by the high scores, which then are not kept.
