@@ -104,7 +104,7 @@ Step fatalFallDeath(GameState& g, Machine& m, int) {
         tone(m, 110, 0.5f);
         tone(m, 40, 1);
     }
-    showDeathPicture(g, m, g.sprite4);
+    showDeathPicture(g, m, g.spriteFallDeath);
     return goTo(endOfLife);
 }
 
@@ -115,7 +115,7 @@ Step fellOffDeath(GameState&, Machine& m, int) {
 }
 
 Step oxygenDeath(GameState& g, Machine& m, int) {
-    showDeathPicture(g, m, g.sprite7);
+    showDeathPicture(g, m, g.spriteOxygenDeath);
     return goTo(endOfLife);
 }
 

@@ -25,14 +25,14 @@ static void faceZeb(GameState& g, int k) { g.robotDir[k] = g.robotX[k] > g.heroX
 // One patrol step: turn back before the floor ends (robots walk on floors,
 // slides and shafts only), then move by the level's pace.
 static void walkRobot(GameState& g, Machine& m, int k) {
-    if (g.diffB == 1 && g.robotY[k] == g.heroY) faceZeb(g, k);
+    if (g.robotsTurnToHero == 1 && g.robotY[k] == g.heroY) faceZeb(g, k);
     // The floor ahead is looked at one pixel out whatever the pace, so a
     // two-pixel robot may stand one column past the floor's end before it turns.
     int c = pointColour(m.screen, roundValue(g.robotX[k] + g.robotDir[k] + 3),
                         roundValue(g.robotY[k] + 12));
     if (!robotCanWalkOn(c)) g.robotDir[k] = -g.robotDir[k];
     putRobot(g, m, k);
-    g.robotX[k] = g.robotX[k] + g.robotDir[k] * g.diffC;
+    g.robotX[k] = g.robotX[k] + g.robotDir[k] * g.robotStep;
     putRobot(g, m, k);
 }
 
@@ -63,8 +63,8 @@ static Step aimOrFire(GameState& g, Machine& m, int k) {
     g.beamDir = g.robotX[k] > g.heroX ? -1.0f : 1.0f;
     g.beamLength = g.robotX[k] - g.heroX - 7;
     if (g.beamLength < 0) g.beamLength = g.heroX - g.robotX[k];
-    if (g.beamLength > g.diffD) {
-        g.beamLength = g.diffD;  // cut at its reach, and then harmless
+    if (g.beamLength > g.beamReach) {
+        g.beamLength = g.beamReach;  // cut at its reach, and then harmless
         g.beamCapped = 1;
     }
     g.beamStartX = g.robotX[k] + (g.beamDir == 1 ? 7.0f : 0.0f);
@@ -84,7 +84,7 @@ Step robotUpdate(GameState& g, Machine& m) {
 
     // On the firing levels a number is drawn every turn, whatever the robot
     // is doing; a hit restarts an aim already under way.
-    if (g.diffA == 1) {
+    if (g.robotsFire == 1) {
         float r = rnd(g);
         if (r * 100.0f < 5.0f && g.robotY[k] == g.heroY) g.robotDir[k] = 2;
     }

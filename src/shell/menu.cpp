@@ -17,7 +17,7 @@ namespace {
 constexpr char escapeKey = 27;
 constexpr std::size_t longestCode = 4;  // a start code is four characters
 
-// diffA, diffB, diffC, diffD for levels 1-5; every higher level plays as 5.
+// robotsFire, robotsTurnToHero, robotStep, beamReach for levels 1-5; every higher level plays as 5.
 constexpr float difficultyTable[5][4] = {
     {0, 0, 1, 0}, {0, 1, 1, 0}, {1, 0, 1, 60}, {0, 1, 2, 0}, {1, 1, 2, 80},
 };
@@ -166,10 +166,10 @@ void applyDifficulty(GameState& g) {
     if (row > 5) row = 5;
     if (row < 1) row = 1;  // never below 1 in play
     const float* values = difficultyTable[row - 1];
-    g.diffA = values[0];
-    g.diffB = values[1];
-    g.diffC = values[2];
-    g.diffD = values[3];
+    g.robotsFire = values[0];
+    g.robotsTurnToHero = values[1];
+    g.robotStep = values[2];
+    g.beamReach = values[3];
 }
 
 }  // namespace zeb

@@ -37,7 +37,7 @@ struct GameState {
     float robotDir[4] = {};
     float robotTurn = 0;
     float beamCapped = 0;
-    float beamDir = 0;
+    float beamDir = 0;  // room drawing reads a slide's direction into it too
     float beamLength = 0;
     float beamStartX = 0;
     float beamColour = 0;
@@ -65,10 +65,14 @@ struct GameState {
     float stickX = 0, stickY = 0;
     std::string key;
 
-    // How the robots play: the level's four difficulty values, and their
-    // random source, a 24-bit generator that starts at 5 and is never
-    // reseeded.
-    float diffA = 0, diffB = 0, diffC = 0, diffD = 0;
+    // How the robots play: the level's four difficulty values (applyDifficulty
+    // sets them from the level), and their random source, a 24-bit generator
+    // that starts at 5 and is never reseeded. The state dump writes the four
+    // under their old names, diffA to diffD.
+    float robotsFire = 0;        // 1: a robot on Zeb's row may stop and charge a beam
+    float robotsTurnToHero = 0;  // 1: a robot on Zeb's row turns towards him
+    float robotStep = 0;         // the robots' step in pixels, 1 or 2
+    float beamReach = 0;         // the beam's reach in pixels (0 where no robot fires)
     unsigned rndState = 5;
 
     // High scores (capacity 6: slot 6 takes the entry pushed out)
@@ -85,26 +89,40 @@ struct GameState {
     float itemX[21][21] = {};
     float itemY[21][21] = {};
     std::string roomName[7];
-    std::string drawHero, drawRobot, drawKey, drawSprite4, drawMover, drawSprite7;
+    // The sprites' drawing strings, in the tables' order. The state dump
+    // writes drawFallDeath and drawOxygenDeath under their old names,
+    // drawSprite4 and drawSprite7.
+    std::string drawHero, drawRobot, drawKey;
+    std::string drawFallDeath;  // Zeb crumpled after a fatal fall
+    std::string drawMover;
+    std::string drawOxygenDeath;  // Zeb drawn in colour 1, out of oxygen
     std::string livesIconDraw;
 
     // Sprites, with the storage the game owns for each
     SpriteBlock spriteHero{{}, 164};
     SpriteBlock spriteRobot{{}, 164};
     SpriteBlock spriteKey{{}, 164};
-    SpriteBlock sprite4{{}, 204};
+    SpriteBlock spriteFallDeath{{}, 204};  // Zeb crumpled after a fatal fall
     SpriteBlock spriteHeroPut{{}, 164};
     SpriteBlock spriteMover{{}, 52};
-    SpriteBlock sprite7{{}, 164};
+    SpriteBlock spriteOxygenDeath{{}, 164};  // Zeb drawn in colour 1, out of oxygen
 
-    // Scratch fields; j also counts the frames of a jump
-    float i = 0, j = 0;
+    // Scratch fields, each shared on purpose by the procedures its comment
+    // names; each keeps what the last of them left there.
+    // The step count of crashShow, slideShow, moverShow and pressShow; secretEvent's flash round
+    float i = 0;
+    // The frame count of Zeb's jump (movement.cpp); the colour of secretEvent's flashing
+    float j = 0;
+    // The pen commands of drawLadderBoxes's and drawSpecialRoom's ladders; enterName's name
     std::string workString;
+    // drawSection: a record's x; enterName: the characters typed; slideHook: the slide bar's end
     float scratchN = 0;
-    float floorFlag = 0;
-    float geomY = 0, geomEnd = 0, slideLength = 0;
-    float halftimeTick = 0;
-    std::string ladderString;
+    float floorFlag = 0;       // drawGeometryBlock: 1 when the block has a full-width floor
+    float geomY = 0;           // drawSection: a record's top row
+    float geomEnd = 0;         // drawSection: a platform's right end, a ladder's bottom row
+    float slideLength = 0;     // drawSection: a slide's length
+    float halftimeTick = 0;    // gapShow's step count (the other halftime shows count in i)
+    std::string ladderString;  // drawSpecialRoom: its long ladder, before it goes into workString
 
     // The reading position in the built-in tables, and the number (1-6) of
     // the geometry block the next room drawing reads.

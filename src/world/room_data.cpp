@@ -93,16 +93,16 @@ void loadRoomTables(GameState& g, Machine& m) {
     readString(g, g.drawKey);
     buildSprite(g, m, SpriteId::key);
     clearScreen(m.screen);
-    readString(g, g.drawSprite4);
-    buildSprite(g, m, SpriteId::sprite4);
+    readString(g, g.drawFallDeath);
+    buildSprite(g, m, SpriteId::fallDeath);
     clearScreen(m.screen);
     buildSprite(g, m, SpriteId::heroPut);
     clearScreen(m.screen);
     readString(g, g.drawMover);
     buildSprite(g, m, SpriteId::mover);
     clearScreen(m.screen);
-    readString(g, g.drawSprite7);
-    buildSprite(g, m, SpriteId::sprite7);
+    readString(g, g.drawOxygenDeath);
+    buildSprite(g, m, SpriteId::oxygenDeath);
     readString(g, g.livesIconDraw);  // drawn directly for each spare man, never captured
 
     for (int r = 1; r <= roomCount; ++r) {

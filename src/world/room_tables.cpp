@@ -13,9 +13,9 @@ const std::string_view roomDataItems[] = {
     "C0;D11;R1;C3;E2;F2;H2;L1;R2;U1;L2;U1;R2;U1;L2;H1;L1;R6;L3;U1;H1;R2;E1;L4;U1;R4;H1;L2",  // drawHero
     "C0;D11;R1;C3;R1;U2;R2;D2;R1;L1;U3;R1;L4;U3;L1;R6;L1;D2;U2;L2;U1;H1;R2;L3;U1;R4;D1;L2;D3;C2;R1;L2;D1;R2",  // drawRobot
     "C0;D11;R3;C1;U1;R2;L2;U2;R2;L2;U2;H2;E2;F2;G2",  // drawKey
-    "C0;D11;R4;U2;C3;G2;L1;R1;E2;F2;R1;L1;H2;L2;R5;L6;H1;F1;R6;E1;G1;H2;L1;D1;U1;L1;G1",  // drawSprite4
+    "C0;D11;R4;U2;C3;G2;L1;R1;E2;F2;R1;L1;H2;L2;R5;L6;H1;F1;R6;E1;G1;H2;L1;D1;U1;L1;G1",  // drawFallDeath
     "C3;D1;U1;R14;D1",  // drawMover
-    "C0;D11;R1;C1;E2;F2;H2;L1;R2;U1;L2;U1;R2;U1;L2;H1;L1;R6;L3;U1;H1;R2;E1;L4;U1;R4;H1;L2",  // drawSprite7
+    "C0;D11;R1;C1;E2;F2;H2;L1;R2;U1;L2;U1;R2;U1;L2;H1;L1;R6;L3;U1;H1;R2;E1;L4;U1;R4;H1;L2",  // drawOxygenDeath
     "C3;G1;R2;D1;L2;R1;D2;L2;R4;L2;D3;G1;E1;F1",  // livesIconDraw
     // Hero starts, rooms 1-6 (x, y).
     "45", "179",  // room 1

@@ -27,13 +27,17 @@ void buildSprite(GameState& g, Machine& m, SpriteId which) {
         case SpriteId::hero: drawAndCapture(m, g.drawHero, 7, 12, g.spriteHero); break;
         case SpriteId::robot: drawAndCapture(m, g.drawRobot, 7, 12, g.spriteRobot); break;
         case SpriteId::key: drawAndCapture(m, g.drawKey, 7, 12, g.spriteKey); break;
-        case SpriteId::sprite4: drawAndCapture(m, g.drawSprite4, 9, 12, g.sprite4); break;
+        case SpriteId::fallDeath:
+            drawAndCapture(m, g.drawFallDeath, 9, 12, g.spriteFallDeath);
+            break;
         case SpriteId::heroPut:
             putBlock(m.screen, 1, 1, g.spriteHero, PutAction::invertedCopy);
             getBlock(m.screen, 1, 1, 7, 12, g.spriteHeroPut);
             break;
         case SpriteId::mover: drawAndCapture(m, g.drawMover, 15, 2, g.spriteMover); break;
-        case SpriteId::sprite7: drawAndCapture(m, g.drawSprite7, 9, 12, g.sprite7); break;
+        case SpriteId::oxygenDeath:
+            drawAndCapture(m, g.drawOxygenDeath, 9, 12, g.spriteOxygenDeath);
+            break;
     }
 }
 

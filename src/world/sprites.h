@@ -7,7 +7,7 @@ namespace zeb {
 struct GameState;
 struct Machine;
 
-enum class SpriteId { hero, robot, key, sprite4, heroPut, mover, sprite7 };
+enum class SpriteId { hero, robot, key, fallDeath, heroPut, mover, oxygenDeath };
 
 // Draws one sprite from its string (already in GameState) and captures it.
 // heroPut is made from spriteHero with an inverted copy.

@@ -48,8 +48,10 @@ constexpr StateField field(const char* name) {
         name, kindOf<std::remove_all_extents_t<T>>(), rows, columns, sizeof(T), elementOf<Member>};
 }
 
-// The field's own name is its name in the dump.
+// The field's own name is its name in the dump; a field renamed in the code
+// keeps the name the dump has always given it, with ZEB_FIELD_AS.
 #define ZEB_FIELD(member) field<&GameState::member>(#member)
+#define ZEB_FIELD_AS(member, dumpName) field<&GameState::member>(dumpName)
 
 // clang-format off
 constexpr StateField fields[] = {
@@ -71,17 +73,20 @@ constexpr StateField fields[] = {
     ZEB_FIELD(shaftCentreX),
     // Settings and input
     ZEB_FIELD(soundOn), ZEB_FIELD(controlMode), ZEB_FIELD(stickX), ZEB_FIELD(stickY), ZEB_FIELD(key),
-    ZEB_FIELD(diffA), ZEB_FIELD(diffB), ZEB_FIELD(diffC), ZEB_FIELD(diffD),
+    ZEB_FIELD_AS(robotsFire, "diffA"), ZEB_FIELD_AS(robotsTurnToHero, "diffB"),
+    ZEB_FIELD_AS(robotStep, "diffC"), ZEB_FIELD_AS(beamReach, "diffD"),
     // High scores
     ZEB_FIELD(hiScore), ZEB_FIELD(hiName), ZEB_FIELD(nameColumn),
     // Built-in tables
     ZEB_FIELD(heroStartX), ZEB_FIELD(heroStartY), ZEB_FIELD(robotStartX), ZEB_FIELD(robotStartY),
     ZEB_FIELD(roomItemCount), ZEB_FIELD(itemX), ZEB_FIELD(itemY), ZEB_FIELD(roomName),
-    ZEB_FIELD(drawHero), ZEB_FIELD(drawRobot), ZEB_FIELD(drawKey), ZEB_FIELD(drawSprite4),
-    ZEB_FIELD(drawMover), ZEB_FIELD(drawSprite7), ZEB_FIELD(livesIconDraw),
+    ZEB_FIELD(drawHero), ZEB_FIELD(drawRobot), ZEB_FIELD(drawKey),
+    ZEB_FIELD_AS(drawFallDeath, "drawSprite4"), ZEB_FIELD(drawMover),
+    ZEB_FIELD_AS(drawOxygenDeath, "drawSprite7"), ZEB_FIELD(livesIconDraw),
     // Sprites: pictures, not values, left out
-    ZEB_FIELD(spriteHero), ZEB_FIELD(spriteRobot), ZEB_FIELD(spriteKey), ZEB_FIELD(sprite4),
-    ZEB_FIELD(spriteHeroPut), ZEB_FIELD(spriteMover), ZEB_FIELD(sprite7),
+    ZEB_FIELD(spriteHero), ZEB_FIELD(spriteRobot), ZEB_FIELD(spriteKey),
+    ZEB_FIELD(spriteFallDeath), ZEB_FIELD(spriteHeroPut), ZEB_FIELD(spriteMover),
+    ZEB_FIELD(spriteOxygenDeath),
     // Scratch fields (j also counts the frames of a jump)
     ZEB_FIELD(i), ZEB_FIELD(j), ZEB_FIELD(workString), ZEB_FIELD(scratchN), ZEB_FIELD(floorFlag),
     ZEB_FIELD(geomY), ZEB_FIELD(geomEnd), ZEB_FIELD(slideLength), ZEB_FIELD(ladderString),
@@ -93,6 +98,7 @@ constexpr StateField fields[] = {
 // clang-format on
 
 #undef ZEB_FIELD
+#undef ZEB_FIELD_AS
 
 // ---- Writing ----------------------------------------------------------------
 

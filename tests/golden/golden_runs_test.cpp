@@ -124,7 +124,7 @@ const Golden goldens[] = {
       {"heroState", 0},
       {"itemsTaken", 0},
       {"oxygenTicks", 5},
-      {"diffB", 1},
+      {"diffB", 1},  // robotsTurnToHero, by its name in the dump
       {"nextGeometryBlock", 2},
       {"clock", 288647}},
      {{43, 39, 1},

@@ -80,7 +80,7 @@ protected:
         makeBlock(g.spriteRobot, std::vector<std::string>(12, "3333333"));
         g.soundOn = 1;
         g.controlMode = keyboardMode;
-        g.diffC = 1;
+        g.robotStep = 1;
     }
 
     // A platform record.

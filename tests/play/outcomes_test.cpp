@@ -336,8 +336,8 @@ TEST(Deaths, WidePicturesStayOnTheScreen) {
         DeathFn death;
         SpriteBlock GameState::*picture;
     };
-    for (const Wide& c :
-         {Wide{fatalFallDeath, &GameState::sprite4}, Wide{oxygenDeath, &GameState::sprite7}}) {
+    for (const Wide& c : {Wide{fatalFallDeath, &GameState::spriteFallDeath},
+                          Wide{oxygenDeath, &GameState::spriteOxygenDeath}}) {
         auto r = setUpPlayedRoom(1, 3, 0, -2);
         GameState& g = r->g;
         clearScreen(r->m.screen);

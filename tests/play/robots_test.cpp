@@ -41,7 +41,7 @@ TEST_F(Robots, TakeTurnsOneTwoThreeOne) {
 // One robot walking on the floor (100, 100)-(120, 100); its x after each turn.
 struct PatrolCase {
     const char* name;
-    float diffC;
+    float robotStep;
     float startX;
     std::vector<float> xs;
 };
@@ -51,7 +51,7 @@ class Patrol : public PlayFixture, public ::testing::WithParamInterface<PatrolCa
 TEST_P(Patrol, TurnsBackWhereTheFloorEnds) {
     const PatrolCase& c = GetParam();
     platform(100, 100, 120);
-    g.diffC = c.diffC;
+    g.robotStep = c.robotStep;
     placeRobot(1, c.startX, 88, 1);
     std::vector<float> xs;
     for (std::size_t turn = 0; turn < c.xs.size(); ++turn) {
@@ -97,7 +97,7 @@ TEST_F(Robots, FloorOffTheScreenTurnsTheRobotBack) {
 
 struct FaceCase {
     const char* name;
-    float diffB;
+    float robotsTurnToHero;
     float robotX, heroX, heroY;
     float dir;  // after the turn
 };
@@ -107,7 +107,7 @@ class FaceZeb : public PlayFixture, public ::testing::WithParamInterface<FaceCas
 TEST_P(FaceZeb, TurnsTowardsZebOnItsRow) {
     const FaceCase& c = GetParam();
     platform(0, 100, 319);
-    g.diffB = c.diffB;
+    g.robotsTurnToHero = c.robotsTurnToHero;
     g.heroX = c.heroX;
     g.heroY = c.heroY;
     placeRobot(1, c.robotX, 88, 1);
@@ -132,7 +132,7 @@ TEST_F(Robots, DrawsOneNumberPerTurnOnlyOnFiringLevels) {
     g.heroY = 20;
     robotUpdate(g, m);
     EXPECT_EQ(g.rndState, 5u);
-    g.diffA = 1;
+    g.robotsFire = 1;
     g.robotDir[2] = 4;  // aiming: a number is drawn all the same
     robotUpdate(g, m);
     GameState reference;
@@ -146,14 +146,14 @@ TEST_F(Robots, AimStartsOnALowDrawAndFiresInTheFifthTurnAfter) {
     placeRobot(1, 100, 88, 1);
     g.heroX = 250;  // out of the beam's reach
     g.heroY = 88;
-    g.diffA = 1;
-    g.diffD = 80;
+    g.robotsFire = 1;
+    g.beamReach = 80;
     for (int i = 0; i < 10; ++i) rnd(g);  // the next draw is the first below 0.05
     g.robotTurn = 0;
     robotUpdate(g, m);
     EXPECT_EQ(g.robotDir[1], 3);
     EXPECT_EQ(g.robotX[1], 100);  // standing still while it aims
-    g.diffA = 0;
+    g.robotsFire = 0;
     const std::int64_t before = m.clockUs;
     for (int turn = 1; turn <= 4; ++turn) {
         g.robotTurn = 0;
@@ -172,7 +172,7 @@ TEST_F(Robots, AimStartsOnALowDrawAndFiresInTheFifthTurnAfter) {
 // row 104 is colour 3 all along beforehand, so the beam's black trace shows.
 struct BeamCase {
     const char* name;
-    float diffD;
+    float beamReach;
     float robotX, heroX, dy;
     bool kills;
     int clearFrom, clearTo;
@@ -183,7 +183,7 @@ class Beam : public PlayFixture, public ::testing::WithParamInterface<BeamCase> 
 TEST_P(Beam, KillsWithinItsReachAndBandAndLeavesABlackLine) {
     const BeamCase& c = GetParam();
     drawLine(m.screen, 0, 104, 319, 104, 3);
-    g.diffD = c.diffD;
+    g.beamReach = c.beamReach;
     g.robotX[1] = c.robotX;
     g.robotY[1] = 100;
     g.robotDir[1] = 7;

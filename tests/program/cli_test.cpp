@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -441,8 +442,14 @@ TEST(HeadlessRun, ARecordingReplaysTheRunExactly) {
 }
 
 // Every number and string field declared in the game state appears in the
-// state dump under its own name.
+// state dump under its own name, or, renamed in the code, under the name the
+// dump has always given it (ZEB_FIELD_AS in world/state_dump.cpp).
 TEST(StateDump, NamesEveryFieldOfTheGameState) {
+    const std::map<std::string, std::string> dumpNameOf = {
+        {"robotsFire", "diffA"},          {"robotsTurnToHero", "diffB"},
+        {"robotStep", "diffC"},           {"beamReach", "diffD"},
+        {"drawFallDeath", "drawSprite4"}, {"drawOxygenDeath", "drawSprite7"},
+    };
     static zeb::GameState g;
     static zeb::Machine m;
     std::FILE* f = std::tmpfile();
@@ -479,7 +486,9 @@ TEST(StateDump, NamesEveryFieldOfTheGameState) {
             while (end < item.size() &&
                    (std::isalnum(static_cast<unsigned char>(item[end])) || item[end] == '_'))
                 ++end;
-            const std::string name = item.substr(start, end - start);
+            std::string name = item.substr(start, end - start);
+            if (const auto renamed = dumpNameOf.find(name); renamed != dumpNameOf.end())
+                name = renamed->second;
             EXPECT_EQ(names.count(name), 1u) << name;
             ++fields;
         }

@@ -25,7 +25,8 @@ struct StartCase {
     int level, room;
     bool keyboard;
     float heroX, heroY;
-    float diffA, diffB, diffC, diffD;  // the robots of the level (level 5's above it)
+    // The robots of the level (level 5's above it)
+    float robotsFire, robotsTurnToHero, robotStep, beamReach;
 };
 
 class RunStart : public ::testing::TestWithParam<StartCase> {
@@ -72,10 +73,10 @@ TEST_P(RunStart, BeginsTheChosenRoomAfterTheHalftimeOfTheLevelBelow) {
     EXPECT_EQ(g.nextGeometryBlock, c.room + 1);
     EXPECT_EQ(g.heroX, c.heroX);
     EXPECT_EQ(g.heroY, c.heroY);
-    EXPECT_EQ(g.diffA, c.diffA);
-    EXPECT_EQ(g.diffB, c.diffB);
-    EXPECT_EQ(g.diffC, c.diffC);
-    EXPECT_EQ(g.diffD, c.diffD);
+    EXPECT_EQ(g.robotsFire, c.robotsFire);
+    EXPECT_EQ(g.robotsTurnToHero, c.robotsTurnToHero);
+    EXPECT_EQ(g.robotStep, c.robotStep);
+    EXPECT_EQ(g.beamReach, c.beamReach);
 
     // The room played on: its first frame again, then two frame waits, and
     // the stop time in the third.

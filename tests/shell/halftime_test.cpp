@@ -226,7 +226,7 @@ TEST(Halftime, EveryLevelPlaysItsShowThenTheNextLevelBeginsWithOneMoreMan) {
     struct Case {
         float level;
         float robotStop;  // where the show leaves robot 1
-        float diff[4];    // the robots of the next level: diffA, diffB, diffC, diffD
+        float diff[4];    // the next level's robotsFire, robotsTurnToHero, robotStep, beamReach
     };
     // gap: robot 1 sunk at x 60; crash 154; slide 134; mover 93; press 113.
     // From level 5 on the robots stay at level 5's: beams of reach 80,
@@ -250,9 +250,9 @@ TEST(Halftime, EveryLevelPlaysItsShowThenTheNextLevelBeginsWithOneMoreMan) {
         EXPECT_EQ(r.g.nextGeometryBlock, 1);
         EXPECT_EQ(zebtest::screenText(r.m.screen, 5, 1, 39),
                   "  Congradulations!! You have escaped!! ");
-        EXPECT_EQ(r.g.diffA, c.diff[0]) << c.level;
-        EXPECT_EQ(r.g.diffB, c.diff[1]) << c.level;
-        EXPECT_EQ(r.g.diffC, c.diff[2]) << c.level;
-        EXPECT_EQ(r.g.diffD, c.diff[3]) << c.level;
+        EXPECT_EQ(r.g.robotsFire, c.diff[0]) << c.level;
+        EXPECT_EQ(r.g.robotsTurnToHero, c.diff[1]) << c.level;
+        EXPECT_EQ(r.g.robotStep, c.diff[2]) << c.level;
+        EXPECT_EQ(r.g.beamReach, c.diff[3]) << c.level;
     }
 }

@@ -102,7 +102,7 @@ TEST_P(ReachRoom, ThroughTheMenuAndTheLevelPrompt) {
     EXPECT_EQ(r.number("nextGeometryBlock"), c.room + 1);
     EXPECT_EQ(r.text("typedCode"), "");
     EXPECT_EQ(r.number("level"), 4);
-    EXPECT_EQ(r.number("diffC"), 2);
+    EXPECT_EQ(r.number("diffC"), 2);  // robotStep, by its name in the dump
     EXPECT_EQ(r.number("controlMode"), 1);
     EXPECT_EQ(r.number("lives"), 3);
     EXPECT_EQ(r.pixel(c.x, c.y), c.colour);
@@ -139,7 +139,7 @@ TEST(Menu, CodesThatNameNoRoomStartInRoomOne) {
 
 TEST(Menu, DifficultyFollowsTheLevel) {
     const float table[][5] = {
-        // level, diffA, diffB, diffC, diffD
+        // level, robotsFire, robotsTurnToHero, robotStep, beamReach
         {1, 0, 0, 1, 0},  {2, 0, 1, 1, 0},  {3, 1, 0, 1, 60}, {4, 0, 1, 2, 0},
         {5, 1, 1, 2, 80}, {6, 1, 1, 2, 80}, {9, 1, 1, 2, 80},
     };
@@ -147,10 +147,10 @@ TEST(Menu, DifficultyFollowsTheLevel) {
         zeb::GameState g;
         g.level = row[0];
         zeb::applyDifficulty(g);
-        EXPECT_EQ(g.diffA, row[1]) << "level " << row[0];
-        EXPECT_EQ(g.diffB, row[2]) << "level " << row[0];
-        EXPECT_EQ(g.diffC, row[3]) << "level " << row[0];
-        EXPECT_EQ(g.diffD, row[4]) << "level " << row[0];
+        EXPECT_EQ(g.robotsFire, row[1]) << "level " << row[0];
+        EXPECT_EQ(g.robotsTurnToHero, row[2]) << "level " << row[0];
+        EXPECT_EQ(g.robotStep, row[3]) << "level " << row[0];
+        EXPECT_EQ(g.beamReach, row[4]) << "level " << row[0];
     }
 }
 

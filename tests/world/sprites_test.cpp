@@ -60,13 +60,13 @@ const SpriteCase sprites[] = {
      28,
      {"33...33", "3.....3", "3.....3", "33...33", "333.333", ".......", "33...33", "33...33",
       "33...33", "33...33", "33.3.33", "3.333.3"}},
-    {"sprite4",
-     &GameState::sprite4,
+    {"fallDeath",
+     &GameState::spriteFallDeath,
      40,
      {".........", ".........", ".........", ".........", ".........", ".........", ".........",
       "...333...", "3.3.3.3.3", ".3333333.", "...3.3...", ".33...33."}},
-    {"sprite7",
-     &GameState::sprite7,
+    {"oxygenDeath",
+     &GameState::spriteOxygenDeath,
      40,
      {"..111....", ".11111...", ".11111...", "..111....", "...1.....", "1111111..", "..111....",
       "..111....", "..111....", "..111....", "..1.1....", ".1...1..."}},
@@ -100,7 +100,7 @@ TEST_F(LoadedTables, LoadingLeavesOnlyTheLastSpriteOnTheScreen) {
             if (x < 1 || x > 9 || y < 1 || y > 12) {
                 ASSERT_EQ(pixel(x, y), 0) << x << "," << y;
             }
-    EXPECT_EQ(pixel(3, 1), 1);  // sprite7's head
+    EXPECT_EQ(pixel(3, 1), 1);  // the out-of-oxygen picture's head
     EXPECT_EQ(pixel(1, 1), 0);
 }
 

@@ -1,11 +1,13 @@
 // The state dump is written from a table of GameState's fields. This test
 // holds the table to the record: a field added to GameState and not to the
 // table leaves bytes of the record that no field of the table covers, and a
-// field listed twice overlaps itself.
+// field listed twice overlaps itself. Fields renamed in the code keep their
+// old names in the dump.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "world/game_state.h"
@@ -53,6 +55,27 @@ TEST(StateDumpTable, CoversEveryByteOfTheGameState) {
     }
     EXPECT_EQ(at, sizeof(GameState))
         << "bytes after " << previous << " not in the state dump's table, or padding";
+}
+
+// The dump's names are a contract: fields renamed in the code keep the names
+// the dump has always written for them.
+TEST(StateDumpTable, RenamedFieldsKeepTheirNamesInTheDump) {
+    const auto g = std::make_unique<GameState>();
+    const struct {
+        const void* member;
+        std::string_view dumpName;
+    } renamed[] = {
+        {&g->robotsFire, "diffA"},          {&g->robotsTurnToHero, "diffB"},
+        {&g->robotStep, "diffC"},           {&g->beamReach, "diffD"},
+        {&g->drawFallDeath, "drawSprite4"}, {&g->drawOxygenDeath, "drawSprite7"},
+    };
+    for (const auto& r : renamed) {
+        const auto f =
+            std::find_if(zeb::stateFields().begin(), zeb::stateFields().end(),
+                         [&](const StateField& s) { return s.at(*g, 0, 0) == r.member; });
+        ASSERT_NE(f, zeb::stateFields().end()) << r.dumpName;
+        EXPECT_EQ(f->name, r.dumpName);
+    }
 }
 
 }  // namespace
