@@ -7,7 +7,10 @@
 
 #include <string>
 
+#include "play/devices_fixture.h"
+#include "play/play.h"
 #include "support/run_zeb.h"
+#include "world/movers.h"
 
 namespace {
 
@@ -59,5 +62,44 @@ INSTANTIATE_TEST_SUITE_P(
         ClimbRun{"Room4ClimbReachesTheBottomEdge", room4DownPastTheFloor, 1700, 4, 188, 3, 3},
         ClimbRun{"Room4ClimbLostPastTheBottomEdge", room4DownPastTheFloor, 4300, 4, 178, 0, 2}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Room 5's ladder at x 213 runs down from the platform at row 163 towards
+// the third mover's track (row 185), whose end is under it. With the mover
+// there he climbs down onto it; with the mover elsewhere nothing holds him
+// and the climb goes on over empty space, below the play area, until the
+// step that would take him past the screen's bottom edge loses him.
+TEST(Room5Ladder, ClimbsOnOverEmptySpaceWhileTheMoverIsAway) {
+    for (const bool moverUnder : {true, false}) {
+        SCOPED_TRACE(moverUnder ? "the mover under the ladder" : "the mover at its start");
+        zebtest::DeviceRoom r;
+        r.drawRealRoom(5);  // the movers drawn at their starts
+        if (moverUnder) {
+            zeb::putMovers(r.g, r.m);
+            r.g.moverX3 = 212;  // the end of its track
+            zeb::putMovers(r.g, r.m);
+        }
+        r.placeHero(213, 151);
+        r.g.key.assign(1, 'P');  // Down
+        zeb::controlStep(r.g, r.m);
+        ASSERT_EQ(r.g.heroState, zeb::climbing);
+        r.g.key.clear();
+        zeb::Step s;
+        int frames = 0;
+        while (r.g.heroState == zeb::climbing && !zeb::leavesRoom(s) && frames < 100) {
+            s = zeb::climbStep(r.g, r.m);
+            ++frames;
+        }
+        if (moverUnder) {
+            EXPECT_FALSE(zeb::leavesRoom(s));
+            EXPECT_EQ(r.g.heroState, zeb::standing);
+            EXPECT_EQ(r.g.heroY, 173);  // standing on the mover's row 185
+            EXPECT_EQ(frames, 22);
+        } else {
+            EXPECT_EQ(s.run, &zeb::fellOffDeath);
+            EXPECT_EQ(r.g.heroY, 188);  // the last row his sprite fits the screen
+            EXPECT_EQ(frames, 38);
+        }
+    }
+}
 
 }  // namespace

@@ -63,6 +63,64 @@ TEST_F(FrameLoop, TypedCapitalActsAsTheArrow) {
     EXPECT_EQ(g.heroX, 98);
 }
 
+// A key typed in play, as its frame reads it: a capital H, P, K, M, O or Q
+// typed does what the arrow, End or PgDn key of that scan code does.
+struct FrameKeyCase {
+    const char* name;
+    std::string bytes;
+    float startX, startY;
+    float heroX, heroState, heroDx, heroDy;
+};
+
+class FrameKey : public FrameLoop, public ::testing::WithParamInterface<FrameKeyCase> {};
+
+TEST_P(FrameKey, CapitalsActAsTheArrowsEndAndPgDn) {
+    const FrameKeyCase& c = GetParam();
+    // A floor at row 150, a platform at row 100, a ladder between them.
+    platform(0, 150, 319);
+    platform(0, 100, 319);
+    ladder(40, 101, 137);
+    placeHero(c.startX, c.startY);
+    g.heroDx = 1;  // walking right
+    pushKey(m.input, c.bytes.data(), static_cast<int>(c.bytes.size()));
+    playUntilFrame(1);
+    EXPECT_EQ(g.heroX, c.heroX);
+    EXPECT_EQ(g.heroY, c.startY);
+    EXPECT_EQ(g.heroState, c.heroState);
+    EXPECT_EQ(g.heroDx, c.heroDx);
+    EXPECT_EQ(g.heroDy, c.heroDy);
+}
+
+using namespace std::string_literals;
+const FrameKeyCase frameKeyCases[] = {
+    {"TypedH", "H", 40, 138, 40, 3, 1, -1},      {"UpArrow", "\0H"s, 40, 138, 40, 3, 1, -1},
+    {"TypedP", "P", 40, 88, 40, 3, 1, 1},        {"DownArrow", "\0P"s, 40, 88, 40, 3, 1, 1},
+    {"TypedK", "K", 100, 88, 99, 0, -1, 0},      {"LeftArrow", "\0K"s, 100, 88, 99, 0, -1, 0},
+    {"TypedM", "M", 100, 88, 101, 0, 1, 0},      {"RightArrow", "\0M"s, 100, 88, 101, 0, 1, 0},
+    {"TypedO", "O", 100, 88, 99, 0, 0, 0},       {"EndKey", "\0O"s, 100, 88, 99, 0, 0, 0},
+    {"TypedQ", "Q", 100, 88, 101, 0, 0, 0},      {"PgDnKey", "\0Q"s, 100, 88, 101, 0, 0, 0},
+    {"TypedSmallK", "k", 100, 88, 100, 0, 0, 0},  // any other key: it stops him
+};
+
+INSTANTIATE_TEST_SUITE_P(Keys, FrameKey, ::testing::ValuesIn(frameKeyCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FrameLoop, KeysTypedInAFallAreLostTwoAFrame) {
+    placeHero(100, 50);  // nothing below him for many rows
+    g.heroState = 1;
+    pushKey(m.input, "M", 1);
+    pushKey(m.input, "M", 1);
+    pushKey(m.input, "M", 1);
+    playUntilFrame(1);  // the frame's key and the fall's key
+    EXPECT_EQ(m.input.count, 1);
+    EXPECT_EQ(g.heroX, 100);
+    playUntilFrame(2);
+    EXPECT_EQ(m.input.count, 0);
+    EXPECT_EQ(g.heroX, 100);
+    EXPECT_EQ(g.heroY, 52);
+    EXPECT_EQ(g.heroState, 1);
+}
+
 TEST_F(FrameLoop, OtherStatesFallBackToPlayerControl) {
     platform(0, 100, 319);
     placeHero(100, 88);
@@ -147,6 +205,48 @@ TEST_F(FrameLoop, PicksUpAnItemOnlyFromExactlyOnIt) {
     EXPECT_EQ(g.itemsTaken, 1);
     EXPECT_EQ(g.score, 250);
 }
+
+// Zeb exactly on an item but falling, jumping, climbing, sliding or riding
+// (a ride standing still), or standing one pixel to its right: in none of
+// these is it taken.
+struct OverItemCase {
+    const char* name;
+    float heroX, heroState;
+    bool staysThere;  // in the same state and place for all three frames
+};
+
+class OverItem : public FrameLoop, public ::testing::WithParamInterface<OverItemCase> {};
+
+TEST_P(OverItem, IsNoPickUp) {
+    const OverItemCase& c = GetParam();
+    std::vector<std::string> item(11, ".......");
+    item[4] = "..111..";
+    item.push_back("...1...");
+    makeBlock(g.spriteKey, item);
+    platform(0, 100, 319);
+    putBlock(m.screen, 150, 88, g.spriteKey);
+    placeHero(c.heroX, 88);
+    g.heroState = c.heroState;
+    g.shaftCentreX = c.heroX + 3;  // a ride centred in its shaft
+    playUntilFrame(3);
+    EXPECT_EQ(g.itemsTaken, 0);
+    EXPECT_EQ(g.score, 0);
+    EXPECT_EQ(pixel(153, 99), 1);  // the item's foot is still there
+    if (c.staysThere) {
+        EXPECT_EQ(g.heroState, c.heroState);
+        EXPECT_EQ(g.heroX, c.heroX);
+        EXPECT_EQ(g.heroY, 88);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(States, OverItem,
+                         ::testing::Values(OverItemCase{"Falling", 150, 1, false},
+                                           OverItemCase{"Jumping", 150, 2, false},
+                                           OverItemCase{"Climbing", 150, 3, true},
+                                           OverItemCase{"Sliding", 150, 4, false},
+                                           OverItemCase{"Riding", 150, 6, true},
+                                           OverItemCase{"StandingOnePixelRight", 151, 0, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
 // End to end. Keyboard control (C), play (P) at level 1; "ZEBn" picks the room.

@@ -163,6 +163,55 @@ TEST_F(Movement, JumpOffALedgeTurnsIntoASidewaysFallAfterStep24) {
     EXPECT_EQ(g.heroX, 80);  // the fall goes on sideways
 }
 
+TEST_F(Movement, AJumpLandingInItsLastStepFallsOnePixelMore) {
+    platform(40, 100, 60);
+    platform(70, 102, 120);  // two rows below the take-off: reached in step 24
+    placeHero(55, 88);
+    g.heroState = 2;
+    g.heroDx = 1;
+    for (int step = 1; step <= 23; ++step) jumpStep(g, m);
+    EXPECT_EQ(g.heroState, 2);
+    EXPECT_EQ(g.heroY, 89);
+    jumpStep(g, m);  // lands on the platform, and is handed to a fall all the same
+    EXPECT_EQ(g.heroY, 90);
+    EXPECT_EQ(g.heroX, 79);
+    EXPECT_EQ(g.heroState, 1);
+    EXPECT_EQ(g.heroDx, 0);
+    EXPECT_EQ(g.fallHeight, 0);
+    fallStep(g, m);  // one pixel down, onto the platform's second row
+    EXPECT_EQ(g.heroState, 0);
+    EXPECT_EQ(g.heroY, 91);
+    EXPECT_EQ(g.heroX, 79);
+    EXPECT_EQ(g.fallHeight, 1);
+    // Drawn there: his head on row 91, his feet sunk into the platform's top row.
+    EXPECT_EQ(pixel(82, 91), 3);
+    EXPECT_EQ(pixel(82, 90), 0);
+}
+
+TEST_F(Movement, AfterASidewaysFallZebWalksOnUnderTheKeyboard) {
+    platform(40, 100, 60);
+    platform(0, 120, 319);
+    placeHero(55, 88);
+    g.heroState = 2;
+    g.heroDx = 1;
+    for (int step = 1; step <= 24; ++step) jumpStep(g, m);
+    ASSERT_EQ(g.heroState, 1);
+    int frames = 0;
+    while (g.heroState == 1 && frames < 100) {
+        EXPECT_FALSE(leavesRoom(fallStep(g, m)));
+        ++frames;
+    }
+    EXPECT_EQ(frames, 18);
+    EXPECT_EQ(g.heroX, 97);
+    EXPECT_EQ(g.heroY, 108);
+    EXPECT_EQ(g.heroDx, 1);  // the landing is no key: the step goes on
+    g.key = "";
+    controlStep(g, m);
+    EXPECT_EQ(g.heroX, 98);
+    EXPECT_EQ(g.heroState, 0);
+    EXPECT_TRUE(heroShownAt(98, 108));
+}
+
 TEST_F(Movement, JumpNeverRisesAboveTheTopRow) {
     placeHero(50, 2);
     g.heroState = 2;

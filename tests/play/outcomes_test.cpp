@@ -316,6 +316,37 @@ TEST(Deaths, RestartTheRoomOnCleanGroundKeepingThePoints) {
     }
 }
 
+// Room 1's hidden ladder, once shown, and its jump count stay through a
+// death: the room is not drawn anew, only the actors are put back.
+TEST(Deaths, KeepRoomOnesHiddenLadderAndItsCount) {
+    auto r = setUpPlayedRoom(1, 3, 0, -2);
+    GameState& g = r->g;
+    const Machine& m = r->m;
+    EXPECT_EQ(pointColour(m.screen, 305, 170), 0);
+    moveHeroTo(*r, 305, 120);
+    g.heroState = 2;
+    for (int k = 1; k <= 20; ++k) room1Hook(g, r->m);  // jumping at the right wall
+    ASSERT_EQ(g.room1Counter, 40);
+    ASSERT_EQ(pointColour(m.screen, 305, 170), 1) << "the ladder is shown";
+
+    ASSERT_EQ(caughtDeath(g, r->m, 0).run, &endOfLife);
+    ASSERT_EQ(endOfLife(g, r->m, 0).run, &replaceActors);
+    ASSERT_EQ(replaceActors(g, r->m, 0).run, &playRoom);
+    EXPECT_EQ(g.lives, 2);
+    EXPECT_EQ(g.room1Counter, 40);
+    EXPECT_EQ(pointColour(m.screen, 300, 160), 3);  // the ledge
+    EXPECT_EQ(pointColour(m.screen, 305, 170), 1);  // the ladder's rail
+    EXPECT_EQ(pointColour(m.screen, 308, 178), 1);  // the rung the climb starts by
+
+    // The count goes on from 40, so the ladder is never drawn a second time.
+    moveHeroTo(*r, 305, 120);
+    g.heroState = 2;
+    const Pixels before = r->m.screen.pixels;
+    room1Hook(g, r->m);
+    EXPECT_EQ(g.room1Counter, 42);
+    EXPECT_EQ(differingPixels(r->m.screen.pixels, before), 0);
+}
+
 TEST(Deaths, SoundOnlyWhenSoundIsOn) {
     for (const DeathCase& c : deathCases()) {
         for (const float soundOn : {1.0f, -2.0f}) {

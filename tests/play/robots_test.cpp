@@ -168,6 +168,47 @@ TEST_F(Robots, AimStartsOnALowDrawAndFiresInTheFifthTurnAfter) {
     EXPECT_EQ(g.robotX[1], 100);
 }
 
+// A low draw while Zeb is on the robot's level sets its aim back to the
+// start, also when it is already aiming: it then fires five turns after that
+// draw, later than its first aim would have.
+TEST_F(Robots, AimStartsAgainWhenAlreadyAiming) {
+    platform(0, 100, 319);
+    placeRobot(1, 100, 88, 1);
+    g.heroX = 250;  // out of the beam's reach
+    g.diffA = 1;
+    g.diffD = 80;
+
+    // Zeb on another level: the same low draw leaves the aim going.
+    g.heroY = 20;
+    g.robotDir[1] = 6;
+    for (int i = 0; i < 10; ++i) rnd(g);  // the next draw is the first below 0.05
+    g.robotTurn = 0;
+    robotUpdate(g, m);
+    EXPECT_EQ(g.robotDir[1], 7);
+
+    // Zeb on its level: the aim two turns from firing starts again.
+    g.heroY = 88;
+    g.rndState = 5;
+    g.robotDir[1] = 6;
+    for (int i = 0; i < 10; ++i) rnd(g);
+    const std::int64_t before = m.clockUs;
+    g.robotTurn = 0;
+    robotUpdate(g, m);
+    EXPECT_EQ(g.robotDir[1], 3);
+    g.diffA = 0;
+    for (int turn = 1; turn <= 4; ++turn) {
+        g.robotTurn = 0;
+        robotUpdate(g, m);
+        EXPECT_EQ(g.robotDir[1], 3 + turn);
+    }
+    EXPECT_EQ(m.clockUs, before);  // no beam yet
+    g.robotTurn = 0;
+    robotUpdate(g, m);
+    EXPECT_EQ(m.clockUs - before, 16 * 16 * usPerCount);  // the beam's 16 drawings
+    EXPECT_EQ(g.robotDir[1], 1);
+    EXPECT_EQ(g.robotX[1], 100);
+}
+
 // A beam fired by robot 1 at (robotX, 100); Zeb at (heroX, 100 + dy). The
 // row 104 is colour 3 all along beforehand, so the beam's black trace shows.
 struct BeamCase {
@@ -213,6 +254,11 @@ INSTANTIATE_TEST_SUITE_P(Reach, Beam,
                              BeamCase{"Level3LeftAt61IsCut", 60, 100, 161, 0, false, 107, 160},
                              BeamCase{"Level3RightAt67Kills", 60, 167, 100, 0, true, 107, 167},
                              BeamCase{"Level3RightAt68IsCut", 60, 168, 100, 0, false, 108, 168},
+                             // A robot 4 to 6 pixels right of Zeb: the length comes out as the
+                             // distance, and the flash runs from the robot rightwards, away from
+                             // him; the row band kills him all the same.
+                             BeamCase{"Right4FiresAwayAndKills", 80, 104, 100, 0, true, 104, 108},
+                             BeamCase{"Right6FiresAwayAndKills", 80, 106, 100, 0, true, 106, 112},
                              BeamCase{"ThreeRowsAboveKills", 80, 100, 150, -3, true, 107, 150},
                              BeamCase{"FourRowsAboveMisses", 80, 100, 150, -4, false, 107, 150},
                              BeamCase{"FiveRowsBelowKills", 80, 100, 150, 5, true, 107, 150},

@@ -9,6 +9,7 @@
 #include "play/play.h"
 #include "support/run_zeb.h"
 #include "support/screen_text.h"
+#include "world/room_data.h"
 
 using namespace zeb;
 using zebtest::DeviceRoom;
@@ -305,6 +306,42 @@ TEST(Room4, TheSecretTopGivesTheBonusOnceAndFlashesTheColours) {
     EXPECT_TRUE(h.skipRobotMove);
     EXPECT_EQ(r.g.score, 10250);
     EXPECT_EQ(r.g.typedCode, "X-TRA");
+}
+
+// The secret's 10000 points are added at once, but the status line is not
+// printed again: it shows them with the next item's 250.
+TEST(Room4, TheSecretsPointsShowOnTheStatusLineOnlyAtTheNextItem) {
+    DeviceRoom r;
+    rewindRoomData(r.g);
+    skipToRoom(r.g, 4);
+    r.g.room = 4;
+    r.g.score = 250;
+    r.g.lives = 3;
+    ASSERT_EQ(setUpRoom(r.g, r.m, 0).run, &replaceActors);
+    ASSERT_EQ(replaceActors(r.g, r.m, 0).run, &playRoom);
+    EXPECT_EQ(zebtest::screenText(r.m.screen, 25, 26, 11), "Score- 250 ");
+
+    // Down at the secret top.
+    putHero(r.g, r.m);
+    r.g.heroX = 68;
+    r.g.heroY = 52;
+    putHero(r.g, r.m);
+    r.g.key = "P";
+    room4Hook(r.g, r.m);
+    EXPECT_EQ(r.g.score, 10250);
+    EXPECT_EQ(zebtest::screenText(r.m.screen, 25, 26, 11), "Score- 250 ");
+
+    // Zeb exactly on the room's first item.
+    r.g.heroState = 0;
+    putHero(r.g, r.m);
+    r.g.heroX = r.g.itemX[4][1];
+    r.g.heroY = r.g.itemY[4][1];
+    putHero(r.g, r.m);
+    ASSERT_TRUE(standsOnItem(r.g, r.m));
+    EXPECT_EQ(pickUpItem(r.g, r.m).run, nullptr);
+    EXPECT_EQ(r.g.score, 10500);
+    EXPECT_EQ(zebtest::screenText(r.m.screen, 25, 26, 13), "Score- 10500 ");
+    EXPECT_EQ(r.m.screen.palette, 1);
 }
 
 TEST(Room4, MenuKeysLeftInTheTypedCodeWithholdTheBonus) {

@@ -2,6 +2,10 @@
 // actors, spare men and per-room state that every life in a room starts from.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
+#include <string>
+
 #include "play/play.h"
 #include "support/screen_text.h"
 #include "world/room_data.h"
@@ -75,6 +79,54 @@ TEST_F(RoomSetUp, ReplaceActorsPutsEveryoneBackAndHandsOverToPlay) {
     EXPECT_EQ(pixel(144 + 4, 78 + 11), 0);
     EXPECT_EQ(m.screen.cursorRow, 1);
     EXPECT_EQ(m.screen.cursorColumn, 1);
+}
+
+// Room 3's robot 2 starts over item 4, two pixels right of it, and the
+// special room's robot 1 exactly on item 11. Both are put by exclusive-or, so
+// the first picture mixes them; once the robot has walked off, the item shows
+// whole again.
+TEST_F(RoomSetUp, ARobotStartingOverAnItemMixesWithItUntilItWalksOff) {
+    const struct {
+        int room, robot, item;
+        float robotX, itemX, y;
+        int movesOff;  // the robot's moves until it stands clear of the item
+    } cases[] = {{3, 2, 4, 120, 118, 97, 9}, {6, 1, 11, 150, 150, 179, 7}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("room " + std::to_string(c.room));
+        drawRoomNumber(c.room);
+        g.lives = 3;
+        g.diffA = 0;
+        g.diffB = 0;
+        g.diffC = 1;
+        replaceActors(g, m, 0);
+        ASSERT_EQ(g.robotX[c.robot], c.robotX);
+        ASSERT_EQ(g.robotY[c.robot], c.y);
+        ASSERT_EQ(g.itemX[c.room][c.item], c.itemX);
+        ASSERT_EQ(g.itemY[c.room][c.item], c.y);
+
+        // The picture without this robot: the item whole in its box.
+        auto without = std::make_unique<Surface>(m.screen);
+        putBlock(*without, roundValue(c.robotX), roundValue(c.y), g.spriteRobot);
+        const int x0 = roundValue(c.itemX), y0 = roundValue(c.y);
+        ASSERT_EQ(pointColour(*without, x0 + 3, y0 + 11), 1) << "the item's foot";
+        auto differing = [&] {
+            int n = 0;
+            for (int y = y0; y < y0 + 12; ++y)
+                for (int x = x0; x < x0 + 7; ++x) n += pixel(x, y) != pointColour(*without, x, y);
+            return n;
+        };
+        EXPECT_GT(differing(), 0) << "the first picture mixes robot and item";
+
+        // Its patrol takes it clear of the item's seven columns.
+        int moves = 0;
+        while (std::abs(g.robotX[c.robot] - c.itemX) < 7 && moves < 40) {
+            g.robotTurn = static_cast<float>(c.robot - 1);
+            robotUpdate(g, m);
+            ++moves;
+        }
+        EXPECT_EQ(moves, c.movesOff);
+        EXPECT_EQ(differing(), 0) << "the item shows whole again";
+    }
 }
 
 TEST_F(RoomSetUp, SetUpRoomPrintsTheStatusLine) {

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "play/devices_fixture.h"
+#include "play/play.h"
 #include "shell/shell.h"
 #include "shell/shell_scripts.h"
 #include "support/run_zeb.h"
@@ -77,6 +79,48 @@ TEST(Menu, TheJoystickButtonStartsAGameUnderKeyboardControlToo) {
     const auto r = runZeb(keysAt(0, {"C"}) + "50 button down\n", {"--stop-at", "100"});
     EXPECT_EQ(r.text("screen"), "levelPrompt");
     EXPECT_EQ(r.number("controlMode"), 1);
+}
+
+// The button is read after the key in each pass of the menu: a key read in
+// the pass that finds the button down is dropped, one read before it counts.
+TEST(Menu, TheJoystickButtonDropsTheKeyReadInTheSamePass) {
+    const auto same = runZeb(keysAt(0, {"C"}) + "50 key S\n50 button down\n", {"--stop-at", "100"});
+    EXPECT_EQ(same.text("screen"), "levelPrompt");
+    EXPECT_EQ(same.number("soundOn"), 1);
+    const auto before =
+        runZeb(keysAt(0, {"C"}) + "40 key S\n50 button down\n", {"--stop-at", "100"});
+    EXPECT_EQ(before.text("screen"), "levelPrompt");
+    EXPECT_EQ(before.number("soundOn"), -2);
+}
+
+// Room 4's secret turns palette 1 on and nothing turns it off again: a new
+// game begun from the menu is played in it too.
+TEST(Menu, ANewGameIsPlayedInThePaletteRoomFoursSecretLeft) {
+    zebtest::DeviceRoom r;
+    r.g.heroX = 68;  // Down at the secret top
+    r.g.heroY = 52;
+    r.g.key = "P";
+    zeb::room4Hook(r.g, r.m);
+    ASSERT_EQ(r.m.screen.palette, 1);
+
+    zeb::enableStickButton(r.m);  // as the start-up leaves it
+    zeb::pushKey(r.m.input, "P", 1);
+    zeb::pushKey(r.m.input, "1", 1);
+    zeb::Step s = zeb::mainMenu(r.g, r.m, 0);
+    ASSERT_EQ(s.run, &zeb::newGame);
+    s = zeb::newGame(r.g, r.m, 0);
+    ASSERT_EQ(s.run, &zeb::nextRoom);
+    s = zeb::nextRoom(r.g, r.m, 0);
+    ASSERT_EQ(s.run, &zeb::setUpRoom);
+    s = zeb::setUpRoom(r.g, r.m, 0);
+    ASSERT_EQ(s.run, &zeb::replaceActors);
+    s = zeb::replaceActors(r.g, r.m, 0);
+    ASSERT_EQ(s.run, &zeb::playRoom);
+    EXPECT_EQ(r.g.room, 1);
+    EXPECT_EQ(r.g.level, 1);
+    EXPECT_EQ(r.g.score, 0);
+    EXPECT_EQ(r.m.screen.palette, 1);
+    EXPECT_EQ(r.m.screen.background, 0);
 }
 
 struct RoomCase {

@@ -103,6 +103,13 @@ TEST_F(DrawnRoom, TheSpecialRoomTellsTheStartCode) {
     EXPECT_EQ(zebtest::screenText(m.screen, 11, 1, 37), "Then press `P' to start in that room.");
 }
 
+// The special room's text is quoted as the game always showed it,
+// "coridoor" included.
+TEST_F(DrawnRoom, TheSpecialRoomSpellsCoridoorAsItAlwaysDid) {
+    drawRoomNumber(6);
+    EXPECT_EQ(zebtest::screenText(m.screen, 2, 1, 39), "is a secret coridoor between rooms. You");
+}
+
 // Every actor starts standing on colour 3: the pixel below his middle column.
 TEST_F(DrawnRoom, EveryStartAndItemStandsOnGround) {
     for (int r = 1; r <= 6; ++r) {
