@@ -175,8 +175,8 @@ TEST_F(Robots, AimStartsAgainWhenAlreadyAiming) {
     platform(0, 100, 319);
     placeRobot(1, 100, 88, 1);
     g.heroX = 250;  // out of the beam's reach
-    g.diffA = 1;
-    g.diffD = 80;
+    g.robotsFire = 1;
+    g.beamReach = 80;
 
     // Zeb on another level: the same low draw leaves the aim going.
     g.heroY = 20;
@@ -195,7 +195,7 @@ TEST_F(Robots, AimStartsAgainWhenAlreadyAiming) {
     g.robotTurn = 0;
     robotUpdate(g, m);
     EXPECT_EQ(g.robotDir[1], 3);
-    g.diffA = 0;
+    g.robotsFire = 0;
     for (int turn = 1; turn <= 4; ++turn) {
         g.robotTurn = 0;
         robotUpdate(g, m);

@@ -95,9 +95,9 @@ TEST_F(RoomSetUp, ARobotStartingOverAnItemMixesWithItUntilItWalksOff) {
         SCOPED_TRACE("room " + std::to_string(c.room));
         drawRoomNumber(c.room);
         g.lives = 3;
-        g.diffA = 0;
-        g.diffB = 0;
-        g.diffC = 1;
+        g.robotsFire = 0;
+        g.robotsTurnToHero = 0;
+        g.robotStep = 1;
         replaceActors(g, m, 0);
         ASSERT_EQ(g.robotX[c.robot], c.robotX);
         ASSERT_EQ(g.robotY[c.robot], c.y);
