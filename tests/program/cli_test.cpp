@@ -247,7 +247,7 @@ TEST(CommandLine, AnExistingRecordingIsReplacedOnlyWhenTheRunEnds) {
 
     const Result replaced = run("--headless --stop-at 100 --record old.zs", dir);
     EXPECT_EQ(replaced.status, 0) << replaced.err;
-    EXPECT_EQ(readFile(dir + "/old.zs"), "frame-ms 35\n100 stop\n");
+    EXPECT_EQ(readFile(dir + "/old.zs"), "frame-ms 35\ncontrol joystick\n100 stop\n");
     EXPECT_EQ(filesIn(dir), (std::set<std::string>{"HS.DAT", "old.zs"}));
     std::filesystem::remove_all(dir);
 }
