@@ -48,7 +48,7 @@ void playFrame(benchmark::State& state) {
     auto run = std::make_unique<zeb::Run>();
     run->setup.startLevel = 5;
     run->setup.startRoom = 1;
-    run->setup.startKeyboard = true;
+    run->setup.control = zeb::StartControl::keyboard;
     zeb::RunProblem problem;
     if (!scratch.made() || !zeb::prepareRun(*run, problem)) {
         state.SkipWithError("the run could not be set up");

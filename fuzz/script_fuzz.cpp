@@ -1,7 +1,8 @@
 // libFuzzer target: any text as an input script. The parser either names
 // the bad line (a number within the text) or gives events in time order
 // that are all well formed; written back in the script format, as --record
-// writes them, they read back as the same events.
+// writes them (the frame period and the control first), they read back as
+// the same events.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -44,9 +45,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     require(script.frameMs == 0 || (script.frameMs >= 1 && script.frameMs <= 1000));
+    require(script.control == StartControl::unset || script.control == StartControl::keyboard ||
+            script.control == StartControl::joystick);
 
     std::string written;
     if (script.frameMs != 0) written += "frame-ms " + std::to_string(script.frameMs) + "\n";
+    if (script.control != StartControl::unset)
+        written +=
+            script.control == StartControl::keyboard ? "control keyboard\n" : "control joystick\n";
     std::int64_t previous = 0;
     for (const ScriptEvent& e : script.events) {
         require(e.timeUs >= previous);
@@ -74,6 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Script back;
     require(parseScript(written, back, error));
     require(back.frameMs == script.frameMs);
+    require(back.control == script.control);
     require(back.events.size() == script.events.size());
     for (std::size_t i = 0; i < script.events.size(); ++i)
         require(sameEvent(back.events[i], script.events[i]));

@@ -216,7 +216,7 @@ int main(int argc, char** argv) {
         } else if (arg == "--dump-state") setup.dumpState = argv[++i];
         else if (arg == "--start-level") setup.startLevel = std::atoi(argv[++i]);
         else if (arg == "--start-room") setup.startRoom = std::atoi(argv[++i]);
-        else if (arg == "--keyboard") setup.startKeyboard = true;
+        else if (arg == "--keyboard") setup.control = StartControl::keyboard;
         else usage(("unknown option " + arg).c_str());
     }
     if (setup.script == nullptr) usage("no --script");

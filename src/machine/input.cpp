@@ -222,6 +222,13 @@ bool parseScript(const std::string& text, Script& script, std::string& error) {
             script.frameMs = ms;
             continue;
         }
+        if (words[0] == "control") {
+            if (anyEvent) return fail(error, lineNumber, "control after the first event");
+            if (n == 2 && words[1] == "keyboard") script.control = StartControl::keyboard;
+            else if (n == 2 && words[1] == "joystick") script.control = StartControl::joystick;
+            else return fail(error, lineNumber, "control needs keyboard or joystick");
+            continue;
+        }
 
         ScriptEvent e;
         const bool relative = words[0][0] == '+';

@@ -23,9 +23,16 @@ struct ScriptEvent {
     int x = 0, y = 0;           // stick
 };
 
+// The control a run starts under, as the game's controlMode right after its
+// start-up: as a script's `control` line names it, or as the player asks for
+// it. automatic: the keyboard unless a joystick or gamepad is plugged in at
+// the start; unset: none named.
+enum class StartControl { unset, joystick, keyboard, automatic };
+
 struct Script {
     std::vector<ScriptEvent> events;
     int frameMs = 0;  // 0: not set by the script
+    StartControl control = StartControl::unset;  // joystick or keyboard when the script names it
 };
 
 // Parses an input script; on a bad line fills error with "LINE: what is

@@ -91,6 +91,10 @@ struct Machine {
     // game from outside (the soak driver counts frames with it); the game
     // itself never looks.
     void (*onFrame)(Machine& m, bool firstOfRoom) = nullptr;
+    // Told when the player switches the control in the main menu (C), with
+    // the control now in force, so a program can remember the choice for the
+    // next start. The game goes on as it would without it.
+    void (*onControlChosen)(Machine& m, bool keyboard) = nullptr;
 };
 
 // Moves the clock to clockUs (never backwards), checking the stop time

@@ -145,6 +145,7 @@ Options parseOptions(int argc, char** argv) {
             case Opt::aspect:
             case Opt::vsync:
             case Opt::volume:
+            case Opt::control:
                 if (!setHostOption(opt.host, *spec, spec->name, value, problem))
                     usageError(problem);
                 break;
@@ -173,6 +174,16 @@ Options parseOptions(int argc, char** argv) {
     checkOptions(opt);
     // A window reads the player's settings; a run without one needs none.
     if (!opt.headless) readPlayerSettings(opt.host, given);
+    // The control the game starts under: the command line's; else a replay's
+    // own (the script's line, or the joystick), whatever this machine's
+    // player chose; else the game's own joystick headless; else the one
+    // zeb.conf remembers, or auto. A window decides auto once it is open.
+    if (std::find(given.begin(), given.end(), Opt::control) != given.end())
+        opt.run.control = opt.host.control;
+    else if (opt.run.script != nullptr) opt.run.control = StartControl::unset;
+    else if (opt.headless) opt.run.control = StartControl::joystick;
+    else if (opt.host.control != StartControl::unset) opt.run.control = opt.host.control;
+    else opt.run.control = StartControl::automatic;
     // The player's folder for HS.DAT and the screenshots.
     if (opt.userData) {
         opt.run.playerDir = userDataDir();
@@ -232,6 +243,17 @@ int main(int argc, char** argv) {
             }
             run.machine.noDisplay = true;  // the game's own refusal, on standard output
         }
+    }
+    // Without a window no stick is plugged in: auto is the keyboard.
+    run.setup.control = decidedControl(run.setup.control, sdlStickPlugged(run.machine));
+    // C in the menu is remembered for the next start: the player's choice,
+    // never a replay's key.
+    if (!opt.headless && run.setup.script == nullptr && !opt.host.settingsFile.empty()) {
+        static std::string settingsFile;
+        settingsFile = opt.host.settingsFile;
+        run.machine.onControlChosen = [](Machine&, bool keyboard) {
+            rememberControl(settingsFile, keyboard);
+        };
     }
 
     playRun(run);

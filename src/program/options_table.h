@@ -27,7 +27,8 @@ inline constexpr const char* programDescription =
 // clang-format off
 enum class Opt {
     fullscreen, scale, aspect, vsync, speed, volume, noFocusPause, frameMs, headless, mono, script,
-    record, stopAt, dumpScreen, dumpState, soundLog, screenshot, dataDir, userData, help, version
+    record, stopAt, dumpScreen, dumpState, soundLog, screenshot, dataDir, userData, control, help,
+    version
 };
 // clang-format on
 
@@ -92,6 +93,12 @@ inline constexpr OptionSpec optionTable[] = {
      "keep HS.DAT and the screenshots in the user's data folder, $XDG_DATA_HOME/zeb "
      "(~/.local/share/zeb when that is not set), created when missing; the desktop menu's "
      "entry starts the game so"},
+    {Opt::control, "--control", "MODE",
+     "the control the game starts under, MODE auto, keyboard or joystick: joystick is the "
+     "game's own start; auto is the keyboard when no joystick or gamepad is plugged in at the "
+     "start, else the joystick. Default: in a window auto, or the control last chosen with C "
+     "in the menu (zeb.conf keeps it); with --headless joystick; with --script the script's "
+     "control line, else joystick"},
     {Opt::help, "--help", nullptr, "print this help and exit", 0, 0, "-h"},
     {Opt::version, "--version", nullptr, "print the version and exit"},
 };
@@ -139,7 +146,7 @@ inline constexpr KeySpec keyTable[] = {
     {"in the main menu", "P", "play (or the joystick button)"},
     {"in the main menu", "S", "sound on or off"},
     {"in the main menu", "C",
-     "keyboard or joystick control; the game starts under joystick control"},
+     "keyboard or joystick control, remembered for the next start (see --control)"},
     {"in the main menu", "V", "view the high scores"},
     {"in the main menu", "Z E B then 1 to 5", "the next game starts in that room"},
     {"in the main menu", "Esc", "leave the game"},

@@ -1,7 +1,8 @@
 // What the player's settings file means: the window's and the speaker's
-// options and the key bindings, read from $XDG_CONFIG_HOME/zeb/zeb.conf for
-// every option the command line did not give, and fullscreen remembered
-// there when the player toggles it. The lines themselves are read and
+// options, the control the game starts under and the key bindings, read
+// from $XDG_CONFIG_HOME/zeb/zeb.conf for every option the command line did
+// not give, and fullscreen and the control remembered there when the player
+// changes them. The lines themselves are read and
 // rewritten by settings_file.h.
 #include "program/player_settings.h"
 
@@ -15,6 +16,7 @@
 #include "os/player_dirs.h"
 #include "os/safe_file.h"
 #include "os/whole_file.h"
+#include "program/run_setup.h"
 #include "program/settings_file.h"
 
 namespace zeb {
@@ -22,33 +24,41 @@ namespace zeb {
 // A settings file is a few lines; a bigger one is read this far.
 constexpr std::size_t settingsReadLimit = 64 * 1024;
 
-// F11 or Alt+Enter: fullscreen is remembered in the settings file, every
-// other line of it kept as the player wrote it. A new file starts from the
+// What the player changes while playing is remembered in the settings
+// file, every other line of it kept as the player wrote it: fullscreen (F11
+// or Alt+Enter) and the control (C in the menu). A new file starts from the
 // commented template, in a folder for the user alone.
 namespace {
 
-void rememberFullscreen(const HostOptions& host, bool fullscreen) {
-    const char* path = host.settingsFile.c_str();
+void rememberSetting(const std::string& settingsFile, const char* name, const char* value) {
+    const char* path = settingsFile.c_str();
     std::string text;
     // A file that is there but cannot be read is never replaced by one that
     // would hold only this line.
     if (const int err = readWholeFile(path, text); err != 0 && err != ENOENT) {
-        tellPlayer("cannot remember fullscreen in %s: %s", path, std::strerror(err));
+        tellPlayer("cannot remember %s in %s: %s", name, path, std::strerror(err));
         return;
     }
-    const std::string folder = host.settingsFile.substr(0, host.settingsFile.rfind('/'));
+    const std::string folder = settingsFile.substr(0, settingsFile.rfind('/'));
     int err = makeFolders(folder, 0700);
-    if (err == 0)
-        err = replaceFileSafely(path, withSetting(text, "fullscreen", fullscreen ? "yes" : "no"));
-    if (err != 0) tellPlayer("cannot remember fullscreen in %s: %s", path, std::strerror(err));
+    if (err == 0) err = replaceFileSafely(path, withSetting(text, name, value));
+    if (err != 0) tellPlayer("cannot remember %s in %s: %s", name, path, std::strerror(err));
+}
+
+void rememberFullscreen(const HostOptions& host, bool fullscreen) {
+    rememberSetting(host.settingsFile, "fullscreen", fullscreen ? "yes" : "no");
 }
 
 }  // namespace
 
-// The window's and the speaker's options, as the command line and the
-// settings file both give them; `shown` is the option as the player wrote
-// it ("--scale" on the command line, "scale" in the file). False, with the
-// line to show, for a value that is not one.
+void rememberControl(const std::string& settingsFile, bool keyboard) {
+    rememberSetting(settingsFile, "control", keyboard ? "keyboard" : "joystick");
+}
+
+// The window's and the speaker's options and the control, as the command
+// line and the settings file both give them; `shown` is the option as the
+// player wrote it ("--scale" on the command line, "scale" in the file).
+// False, with the line to show, for a value that is not one.
 bool setHostOption(HostOptions& host, const OptionSpec& spec, std::string_view shown,
                    std::string_view value, std::string& problem) {
     auto bad = [&](const char* allowed) {
@@ -78,6 +88,9 @@ bool setHostOption(HostOptions& host, const OptionSpec& spec, std::string_view s
             if (value != "yes" && value != "no") return bad("yes or no");
             host.fullscreen = value == "yes";
             return true;
+        case Opt::control:
+            if (!readControlValue(value, host.control)) return bad(controlValues);
+            return true;
         default:
             problem.assign(shown);
             problem += " is not a setting of the settings file";
@@ -85,9 +98,11 @@ bool setHostOption(HostOptions& host, const OptionSpec& spec, std::string_view s
     }
 }
 
-// The settings that zeb.conf may hold: the window's and the speaker's.
+// The settings that zeb.conf may hold: the window's and the speaker's, and
+// the control the game starts under.
 const OptionSpec* fileSetting(std::string_view name) {
-    for (const Opt id : {Opt::scale, Opt::fullscreen, Opt::aspect, Opt::volume, Opt::vsync}) {
+    for (const Opt id :
+         {Opt::scale, Opt::fullscreen, Opt::aspect, Opt::volume, Opt::vsync, Opt::control}) {
         const OptionSpec& spec = optionSpec(id);
         if (name == spec.name + 2) return &spec;
     }

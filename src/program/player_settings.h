@@ -1,5 +1,6 @@
-// The player's settings: the window's and the speaker's options as the
-// command line and zeb.conf both give them, and zeb.conf itself.
+// The player's settings: the window's and the speaker's options and the
+// control the game starts under, as the command line and zeb.conf both give
+// them, and zeb.conf itself.
 #pragma once
 
 #include <string>
@@ -11,10 +12,10 @@
 
 namespace zeb {
 
-// Sets one of the window's or the speaker's options from its value as
-// written; `shown` is the option as the player wrote it ("--scale" on the
-// command line, "scale" in the file). False, with the line to show, for a
-// value that is not one.
+// Sets one of the window's or the speaker's options, or the control the
+// game starts under, from its value as written; `shown` is the option as the
+// player wrote it ("--scale" on the command line, "scale" in the file). False, with the line to
+// show, for a value that is not one.
 bool setHostOption(HostOptions& host, const OptionSpec& spec, std::string_view shown,
                    std::string_view value, std::string& problem);
 
@@ -25,5 +26,9 @@ const OptionSpec* fileSetting(std::string_view name);
 // line, and has fullscreen remembered there. A line that cannot be read is
 // named on standard error and skipped: the game starts all the same.
 void readPlayerSettings(HostOptions& host, const std::vector<Opt>& given);
+
+// The control the player chose with C in the menu, remembered in the
+// settings file for the next start.
+void rememberControl(const std::string& settingsFile, bool keyboard);
 
 }  // namespace zeb

@@ -117,7 +117,6 @@ Step beginAtStartLevel(Run& run) {
     if (keyWaiting(m)) readKey(m);
     resetGame(g, m);
     g.level = static_cast<float>(run.setup.startLevel - 1);
-    g.controlMode = run.setup.startKeyboard ? keyboardMode : joystickMode;
     applyDifficulty(g);
     g.typedCode.assign("ZEB");
     g.typedCode += static_cast<char>('0' + run.setup.startRoom);
@@ -125,6 +124,14 @@ Step beginAtStartLevel(Run& run) {
 }
 
 }  // namespace
+
+bool readControlValue(std::string_view text, StartControl& control) {
+    if (text == "auto") control = StartControl::automatic;
+    else if (text == "keyboard") control = StartControl::keyboard;
+    else if (text == "joystick") control = StartControl::joystick;
+    else return false;
+    return true;
+}
 
 std::string problemText(const RunProblem& problem) {
     return problem.inScript ? problem.message : problemLine(problem.message);
@@ -163,10 +170,7 @@ bool prepareRun(Run& run, RunProblem& problem) {
 
     // Every file is opened now, so one that cannot be written stops the run
     // before it starts.
-    if (s.record != nullptr) {
-        if (!openRecording(run, problem)) return false;
-        std::fprintf(m.input.record, "frame-ms %d\n", frameMs);
-    }
+    if (s.record != nullptr && !openRecording(run, problem)) return false;
     if (s.soundLog != nullptr && !openOutput(m.sound.log, s.soundLog, "w", problem)) return false;
     RunFiles& files = run.files;
     if (s.dumpScreen != nullptr && !openOutput(files.dumpScreen, s.dumpScreen, "wb", problem))
@@ -190,7 +194,20 @@ bool prepareRun(Run& run, RunProblem& problem) {
 }
 
 void playRun(Run& run) {
-    Step next = startUp(run.game, run.machine, 0);
+    Machine& m = run.machine;
+    // The command line's control wins over the script's; a script that names
+    // none starts under the joystick, as the game does.
+    StartControl control = run.setup.control;
+    if (control == StartControl::unset) control = m.input.script.control;
+    if (control == StartControl::automatic) callerError("playRun: the control is not decided");
+    const bool keyboard = control == StartControl::keyboard;
+    if (m.input.record != nullptr) {
+        std::fprintf(m.input.record, "frame-ms %lld\ncontrol %s\n",
+                     static_cast<long long>(m.frameUs / usPerCount),
+                     keyboard ? "keyboard" : "joystick");
+        std::fflush(m.input.record);
+    }
+    Step next = startUp(run.game, m, keyboard ? keyboardMode : joystickMode);
     if (run.setup.startLevel != 0) next = beginAtStartLevel(run);
     runSteps(next, run.game, run.machine);
     endRun(run.machine, 0);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "machine/machine.h"
 #include "world/game_state.h"
@@ -29,7 +30,12 @@ struct RunSetup {
     // halftime show that raises the level below. 0: the title and the menu.
     int startLevel = 0;
     int startRoom = 1;
-    bool startKeyboard = false;  // that game under keyboard control, else the joystick
+
+    // The control the game starts under, as controlMode right after the
+    // start-up's own settings: joystick (the game's own start) or keyboard;
+    // unset: the script's control line, else joystick. A program decides
+    // automatic (decidedControl) before the run is played.
+    StartControl control = StartControl::unset;
 
     // Written as the run goes: the input it consumed, every note.
     const char* record = nullptr;
@@ -83,6 +89,19 @@ struct RunProblem {
     bool inScript = false;
 };
 
+// --control's value, as the command line, zeb.conf and the page's address
+// write it: auto, keyboard or joystick. False for any other text.
+bool readControlValue(std::string_view text, StartControl& control);
+// The words that say which values --control takes, for a bad one.
+inline constexpr const char* controlValues = "auto, keyboard or joystick";
+
+// The control with automatic decided by whether a joystick or gamepad is
+// plugged in: the keyboard when none is.
+constexpr StartControl decidedControl(StartControl control, bool stickPlugged) {
+    if (control != StartControl::automatic) return control;
+    return stickPlugged ? StartControl::joystick : StartControl::keyboard;
+}
+
 // The line that shows the problem to the player.
 std::string problemText(const RunProblem& problem);
 
@@ -92,7 +111,9 @@ std::string problemText(const RunProblem& problem);
 // with the problem told.
 bool prepareRun(Run& run, RunProblem& problem);
 
-// Plays from the start-up (and the chosen start) until a screen ends the run.
+// Plays from the start-up (and the chosen start) until a screen ends the
+// run. The recording, if any, begins with the frame period and the control
+// the run starts under, so that its replay starts as this run did.
 [[noreturn]] void playRun(Run& run);
 
 // The end of a run: the recording's stop line, the dumps and the picture

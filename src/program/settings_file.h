@@ -12,7 +12,8 @@
 namespace zeb {
 
 // The settings' own names are the command line's without "--" (scale,
-// fullscreen, aspect, volume, vsync), and "key NAME" for a key binding.
+// fullscreen, aspect, volume, vsync, control), and "key NAME" for a key
+// binding.
 struct SettingLine {
     int line = 0;  // from 1
     std::string name;

@@ -53,6 +53,7 @@ bool dispatchKey(GameState& g, Machine& m, Step& next) {
         if (g.controlMode == joystickMode) g.controlMode = keyboardMode;
         else if (g.controlMode == keyboardMode) g.controlMode = joystickMode;
         m.input.stickControl = g.controlMode != keyboardMode;
+        if (m.onControlChosen != nullptr) m.onControlChosen(m, g.controlMode == keyboardMode);
         redrawFrom(g, m, 22);
         return false;
     }

@@ -9,8 +9,9 @@ namespace zeb {
 struct GameState;
 struct Machine;
 
-// Start-up and flow
-Step startUp(GameState& g, Machine& m, int arg);
+// Start-up and flow. startUp's argument is the control mode the game starts
+// under: joystickMode, the game's own start, or keyboardMode.
+Step startUp(GameState& g, Machine& m, int startControl);
 // Names the screens play leaves a room for (nextRoom, and checkHighScore
 // after the game over); startUp does it before anything else.
 void linkRoomExits(GameState& g);

@@ -9,6 +9,7 @@
 #include "world/game_state.h"
 #include "world/movers.h"
 #include "world/room_data.h"
+#include "world/vocabulary.h"
 
 namespace zeb {
 
@@ -35,7 +36,7 @@ void linkRoomExits(GameState& g) {
     g.exits.gameOver = checkHighScore;
 }
 
-Step startUp(GameState& g, Machine& m, int) {
+Step startUp(GameState& g, Machine& m, int startControl) {
     // The record is created with every number 0 and every string empty, so
     // there is nothing to clear; assigning a fresh one would also drop the
     // string capacity reserved so that play never allocates.
@@ -59,7 +60,10 @@ Step startUp(GameState& g, Machine& m, int) {
     enableStickButton(m);
     resetMovers(g);
     g.soundOn = 1;
-    // controlMode stays 0: the game starts under joystick control.
+    // The game's own start is joystick control (0); the player may have
+    // asked for the keyboard from the outset.
+    g.controlMode = static_cast<float>(startControl);
+    m.input.stickControl = g.controlMode != keyboardMode;
 
     // The page is held for reading until the time is up or a key is pressed;
     // the key stays queued for the title.

@@ -70,6 +70,17 @@ mergeInto(LibraryManager.library, {
     });
   },
 
+  // The control the player last chose with C in the menu: 1 the keyboard,
+  // 2 the joystick, 0 none.
+  zeb_remembered_control: function() {
+    var control = Module.zebPage.rememberedControl();
+    return control === 'keyboard' ? 1 : control === 'joystick' ? 2 : 0;
+  },
+
+  zeb_remember_control: function(keyboard) {
+    Module.zebPage.rememberControl(keyboard ? 'keyboard' : 'joystick');
+  },
+
   zeb_run_ended__deps: ['$JSEvents'],
   zeb_run_ended: function(status, stopped, state, stateLength, screen, screenLength, sound,
                           soundLength, record, recordLength) {

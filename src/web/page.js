@@ -34,6 +34,25 @@
 
   var params = new URLSearchParams(location.search);
 
+  // The control the player chose with C in the menu, kept in the browser's
+  // storage for the site and taken at the next start unless the address
+  // names one. A browser that keeps nothing (storage turned off) forgets it.
+  var CONTROL_KEY = 'zeb-control';
+  function rememberedControl() {
+    try {
+      return localStorage.getItem(CONTROL_KEY) || '';
+    } catch (error) {
+      return '';
+    }
+  }
+  function rememberControl(control) {
+    try {
+      localStorage.setItem(CONTROL_KEY, control);
+    } catch (error) {
+      console.error('zeb: the control could not be remembered:', error);
+    }
+  }
+
   function layout() {
     var aspect = aspectSquare ? 320 / 200 : 4 / 3;
     var ratio = window.devicePixelRatio || 1;
@@ -258,6 +277,9 @@
           speaker.context.resume();
         }
       },
+
+      rememberedControl: rememberedControl,
+      rememberControl: rememberControl,
 
       paused: function(paused) {
         pausedNote.hidden = !paused;

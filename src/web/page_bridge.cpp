@@ -1,6 +1,7 @@
 // The page program's bridge to the page around the game: the line that says
 // why nothing starts, the script picked or named in the address, the
-// picture's shape and what the run leaves behind.
+// picture's shape, the control the player chose last time and what the run
+// leaves behind.
 #include "web/page_bridge.h"
 
 #include "machine/diagnostics.h"
@@ -14,6 +15,10 @@ void zeb_page_problem(const char* line);
 int zeb_load_script(const char* path, const char* into, char* problem, int capacity);
 // The picture's shape, before anything is shown.
 void zeb_page_setup(int aspectSquare, int headless);
+// The control the player last chose with C in the menu, as the page keeps
+// it: 1 the keyboard, 2 the joystick, 0 none.
+int zeb_remembered_control();
+void zeb_remember_control(int keyboard);
 // The run is over: its exit status, whether the stop time ended it, and the
 // texts of the dumps, the sound log and the recording.
 void zeb_run_ended(int status, int stopped, const char* state, int stateLength, const char* screen,
@@ -37,6 +42,16 @@ bool webLoadScript(const std::string& path, const char* into, std::string& probl
 void webPageSetup(bool aspectSquare, bool headless) {
     zeb_page_setup(aspectSquare ? 1 : 0, headless ? 1 : 0);
 }
+
+StartControl webRememberedControl() {
+    switch (zeb_remembered_control()) {
+        case 1: return StartControl::keyboard;
+        case 2: return StartControl::joystick;
+        default: return StartControl::automatic;
+    }
+}
+
+void webRememberControl(bool keyboard) { zeb_remember_control(keyboard ? 1 : 0); }
 
 void webRunEnded(int status, bool stopped, const std::string& state, const std::string& screen,
                  const std::string& sound, const std::string& record) {

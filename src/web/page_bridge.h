@@ -17,6 +17,10 @@ void webPageProblem(const RunProblem& problem);
 bool webLoadScript(const std::string& path, const char* into, std::string& problem);
 // The picture's shape, before anything is shown.
 void webPageSetup(bool aspectSquare, bool headless);
+// The control the player last chose with C in the menu, kept by the page
+// for the site; automatic when none is.
+StartControl webRememberedControl();
+void webRememberControl(bool keyboard);
 // The run is over: its exit status, whether the stop time ended it, and the
 // texts of the dumps, the sound log and the recording.
 void webRunEnded(int status, bool stopped, const std::string& state, const std::string& screen,

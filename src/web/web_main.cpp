@@ -34,6 +34,7 @@ struct PageOptions {
     int frameMs = 0;  // 0: not given
     bool aspectSquare = false;
     bool soundLog = false;
+    StartControl control = StartControl::unset;  // unset: not given
     WebHostOptions host;
 };
 
@@ -90,6 +91,8 @@ bool readPageOptions(int argc, char** argv, PageOptions& o, std::string& problem
             ok = readSwitch(name, value, o.host.headless, problem);
         } else if (name == "sound-log") {
             ok = readSwitch(name, value, o.soundLog, problem);
+        } else if (name == "control") {
+            if (!readControlValue(value, o.control)) ok = bad(problem, name, value, controlValues);
         }
         if (!ok) return false;
     }
@@ -161,5 +164,17 @@ int main(int argc, char** argv) {
         opt.host.headless && run.machine.input.scripted && run.machine.stopAtUs < 0;
     webPageSetup(opt.aspectSquare, opt.host.headless);
     openWebHost(run.machine, opt.host);
+    // The control the game starts under, as on the desktop: the address's;
+    // else a replay's own (the script's line, or the joystick); else the
+    // game's own joystick headless; else the one the player chose with C
+    // last time, or auto, decided by the pads the page shows now.
+    StartControl control = opt.control;
+    if (control == StartControl::unset && opt.script.empty())
+        control = opt.host.headless ? StartControl::joystick : webRememberedControl();
+    s.control = decidedControl(control, webPadPlugged());
+    // C in the menu is remembered for the next visit: the player's choice,
+    // never a replay's key.
+    if (opt.script.empty() && !opt.host.headless)
+        run.machine.onControlChosen = [](Machine&, bool keyboard) { webRememberControl(keyboard); };
     playRun(run);
 }

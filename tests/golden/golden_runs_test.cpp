@@ -164,8 +164,13 @@ TEST_P(GoldenRun, ReplayEndsInTheRecordedState) {
         EXPECT_EQ(r.pixel(p.x, p.y), p.colour) << "pixel (" << p.x << "," << p.y << ")";
     EXPECT_EQ(screenHash(r.pixels), gold.hash);
 
-    // Recording the replay gives the shipped recording back, event for event.
-    EXPECT_EQ(readFile(r.dir + "/again.zs"), withoutComments(script));
+    // Recording the replay gives the shipped recording back, event for
+    // event, with the control it starts under named after the frame period:
+    // the goldens name none, so they start under the joystick.
+    std::string recorded = withoutComments(script);
+    ASSERT_EQ(recorded.rfind("frame-ms 35\n", 0), 0u) << gold.file;
+    recorded.insert(std::string("frame-ms 35\n").size(), "control joystick\n");
+    EXPECT_EQ(readFile(r.dir + "/again.zs"), recorded);
 }
 
 // ---------------------------------------------------------------------------

@@ -61,6 +61,28 @@ TEST(Script, ReadsEveryKindOfEvent) {
     EXPECT_EQ(e[10].timeUs, 250000);
 }
 
+// A control line before the first event names the control the run starts
+// under; the last one read counts, and a script without one names none.
+TEST(Script, AControlLineNamesTheControlTheRunStartsUnder) {
+    const struct {
+        const char* text;
+        StartControl control;
+        std::size_t events;
+    } cases[] = {
+        {"0 key P\n", StartControl::unset, 1},
+        {"control keyboard\n0 key P\n", StartControl::keyboard, 1},
+        {"frame-ms 20\n# mine\n  control\tjoystick \r\n0 key P\n", StartControl::joystick, 1},
+        {"control keyboard\ncontrol joystick\n", StartControl::joystick, 0},
+    };
+    for (const auto& c : cases) {
+        Script s;
+        std::string error;
+        ASSERT_TRUE(parseScript(c.text, s, error)) << c.text << error;
+        EXPECT_EQ(s.control, c.control) << c.text;
+        EXPECT_EQ(s.events.size(), c.events) << c.text;
+    }
+}
+
 TEST(Script, RefusesBadLinesWithTheirNumber) {
     const struct {
         const char* text;
@@ -93,6 +115,11 @@ TEST(Script, RefusesBadLinesWithTheirNumber) {
         {"frame-ms 1001\n", "1: frame-ms needs"},
         {"frame-ms\n", "1: frame-ms needs"},
         {"0 key P\nframe-ms 20\n", "2: frame-ms after the first event"},
+        {"0 key P\ncontrol keyboard\n", "2: control after the first event"},
+        {"control\n", "1: control needs keyboard or joystick"},
+        {"control auto\n", "1: control needs keyboard or joystick"},
+        {"control Keyboard\n", "1: control needs keyboard or joystick"},
+        {"control keyboard now\n", "1: control needs keyboard or joystick"},
     };
     for (const auto& c : cases) {
         Script s;

@@ -248,7 +248,7 @@ TEST(CommandLine, AnExistingRecordingIsReplacedOnlyWhenTheRunEnds) {
 
     const Result replaced = run("--headless --stop-at 100 --record old.zs", dir);
     EXPECT_EQ(replaced.status, 0) << replaced.err;
-    EXPECT_EQ(readFile(dir + "/old.zs"), "frame-ms 35\n100 stop\n");
+    EXPECT_EQ(readFile(dir + "/old.zs"), "frame-ms 35\ncontrol joystick\n100 stop\n");
     EXPECT_EQ(filesIn(dir), (std::set<std::string>{"HS.DAT", "old.zs"}));
     std::filesystem::remove_all(dir);
 }
@@ -303,6 +303,8 @@ TEST(CommandLine, BadOptionsAndValuesStopWithStatus2AndOneLine) {
         {"--headless --frame-ms 1001", "--frame-ms"},
         {"--headless --volume 101", "--volume"},
         {"--headless --aspect wide", "--aspect"},
+        {"--headless --control mouse", "--control"},
+        {"--headless --control", "--control"},
         {"--headless --stop-at 1.2345", "--stop-at"},
         {"--headless --stop-at -1", "--stop-at"},
         {"--headless=yes", "--headless"},
@@ -416,20 +418,38 @@ TEST(HeadlessRun, MonoIsRefusedWithStatus1) {
     EXPECT_EQ(r.text("screen"), "refusal");
 }
 
+// A recording begins with the frame period and the control the run started
+// under, so that its replay, without the options of the run, starts the same.
 TEST(HeadlessRun, ARecordingReplaysTheRunExactly) {
-    const char* scripts[] = {
+    const char* walk =
+        "0 key P\n0 key 1\n+100 key Right\n+200 key Left\n+300 key Space\n"
+        "1000 key Up\n1500 stick 200 50\n1600 button down\n1700 button up\n";
+    const struct {
+        std::string script;
+        std::vector<std::string> args;
+        const char* head;
+    } cases[] = {
         // keyboard control
-        "0 key C\n0 key P\n0 key 1\n+100 key Right\n+200 key Left\n+300 key Space\n"
-        "1000 key Up\n1500 stick 200 50\n1600 button down\n1700 button up\n",
+        {std::string("0 key C\n") + walk, {}, "frame-ms 35\ncontrol joystick\n"},
         // joystick control, the setting at start-up
-        "0 key P\n0 key 1\n100 stick 200 60\n400 stick 60 60\n600 button down\n"
-        "700 button up\n900 stick 60 200\n2000.5 key Esc\n",
+        {"0 key P\n0 key 1\n100 stick 200 60\n400 stick 60 60\n600 button down\n"
+         "700 button up\n900 stick 60 200\n2000.5 key Esc\n",
+         {},
+         "frame-ms 35\ncontrol joystick\n"},
+        // keyboard control from the start, asked for on the command line
+        // over the script's own line
+        {std::string("control joystick\n") + walk,
+         {"--control", "keyboard", "--frame-ms", "30"},
+         "frame-ms 30\ncontrol keyboard\n"},
     };
-    for (const char* script : scripts) {
-        const ZebRun first = runZeb(script, {"--stop-at", "3000", "--record", "rec.zs"});
+    for (const auto& c : cases) {
+        const std::string& script = c.script;
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--stop-at", "3000", "--record", "rec.zs"});
+        const ZebRun first = runZeb(script, args);
         ASSERT_EQ(first.status, 0) << first.errors;
         const std::string recording = readFile(first.dir + "/rec.zs");
-        EXPECT_EQ(recording.rfind("frame-ms 35\n", 0), 0u) << recording;
+        EXPECT_EQ(recording.rfind(c.head, 0), 0u) << recording;
         EXPECT_NE(recording.find("\n3000 stop\n"), std::string::npos) << recording;
 
         const ZebRun replay = runZeb(recording, {"--record", "rec2.zs"});

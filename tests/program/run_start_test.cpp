@@ -50,7 +50,7 @@ TEST_P(RunStart, BeginsTheChosenRoomAfterTheHalftimeOfTheLevelBelow) {
     auto run = std::make_unique<zeb::Run>();
     run->setup.startLevel = c.level;
     run->setup.startRoom = c.room;
-    run->setup.startKeyboard = c.keyboard;
+    run->setup.control = c.keyboard ? zeb::StartControl::keyboard : zeb::StartControl::joystick;
     zeb::RunProblem problem;
     ASSERT_TRUE(zeb::prepareRun(*run, problem)) << problem.message;
     zeb::Machine& m = run->machine;

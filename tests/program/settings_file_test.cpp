@@ -80,7 +80,7 @@ TEST(SettingsFile, ANewFileIsTheTemplateWithTheSetting) {
     EXPECT_EQ(lines[0].name, "fullscreen");
     EXPECT_EQ(lines[0].value, "yes");
     for (const char* setting : {"# scale = ", "# fullscreen = ", "# aspect = ", "# volume = ",
-                                "# vsync = ", "# key W = Up"})
+                                "# vsync = ", "# control = ", "# key W = Up"})
         EXPECT_NE(text.find(setting), std::string::npos) << setting;
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "play/devices_fixture.h"
 #include "play/play.h"
@@ -43,6 +44,42 @@ TEST(Menu, TheSwitchLinesNameTheStateInForce) {
         expectText(r, 23, 10, "V   -  Veiw High Scores");
         expectText(r, 24, 8, "`esc' -  Exit to DOS");
     }
+}
+
+// The game starts under the control the script's line names, --control
+// over it, and the joystick without either: the title's menu lines and the
+// first menu already show it, and C switches from there.
+TEST(Menu, TheFirstMenuShowsTheControlTheGameStartedUnder) {
+    const char* joystick = "C   -  Joystick Control";
+    const char* keyboard = "C   -  Keyboard Control";
+    const struct {
+        const char* head;  // before the keys
+        std::vector<std::string> args;
+        std::initializer_list<const char*> keys;
+        float controlMode;
+        const char* line;
+    } cases[] = {
+        {"", {}, {"x"}, 0, joystick},
+        {"control keyboard\n", {}, {"x"}, 1, keyboard},
+        {"control joystick\n", {}, {"x"}, 0, joystick},
+        {"control keyboard\n", {"--control", "joystick"}, {"x"}, 0, joystick},
+        {"control joystick\n", {"--control", "keyboard"}, {"x"}, 1, keyboard},
+        {"", {"--control", "auto"}, {"x"}, 1, keyboard},  // headless: no joystick plugged in
+        {"control keyboard\n", {}, {"C"}, 0, joystick},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--stop-at", "100"});
+        const auto r = runZeb(c.head + keysAt(0, c.keys), args);
+        SCOPED_TRACE(c.head + (c.args.empty() ? "" : c.args[1]) + " " + *c.keys.begin());
+        EXPECT_EQ(r.text("screen"), "menu");
+        EXPECT_EQ(r.number("controlMode"), c.controlMode);
+        expectText(r, 22, 10, c.line);
+    }
+    // The title shows the menu lines before any key.
+    const auto title = runZeb("control keyboard\n", {"--stop-at", "10500"});
+    EXPECT_EQ(title.text("screen"), "title");
+    expectText(title, 22, 10, keyboard);
 }
 
 TEST(Menu, CollectsOtherKeysForAStartCode) {

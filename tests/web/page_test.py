@@ -332,7 +332,7 @@ class Playing(unittest.TestCase):
 
     def test_keys_reach_the_menu_and_esc_says_thanks(self):
         b = self.browser
-        b.open('')
+        b.open('?control=joystick')
         self.await_instructions()
         # A key ends the instructions page and stays queued for the title,
         # which goes on to the menu; C and S switch, Esc leaves.
@@ -347,7 +347,7 @@ class Playing(unittest.TestCase):
 
     def test_pause_and_a_hidden_page_hold_the_game_until_a_key_it_never_sees(self):
         b = self.browser
-        b.open('')
+        b.open('?control=joystick')
         self.await_instructions()
         b.keys('x')
         paused = 'return !document.getElementById("paused").hidden;'
@@ -392,8 +392,9 @@ class Playing(unittest.TestCase):
                 b.open('?stop-at=9000')
                 self.await_instructions()
                 b.keys('x')
-                # The button in the menu plays, under joystick control (the
-                # game's start): held until the game has read the pad a few times.
+                # The button in the menu plays, under joystick control (auto,
+                # with a pad plugged in from the start): held until the game
+                # has read the pad a few times.
                 b.js('fakePad.button = true; fakePad.reads = 0;')
                 b.await_js('return fakePad.reads >= 5;', 'the pad read')
                 b.js('fakePad.button = false;')
@@ -406,7 +407,7 @@ class Playing(unittest.TestCase):
 
     def test_a_walk_in_room_one_and_its_sound(self):
         b = self.browser
-        b.open('?stop-at=15000')
+        b.open('?stop-at=15000&control=joystick')
         self.await_instructions()
         self.assertEqual(b.js('return window.zebAudio;'),
                          {'started': False, 'callbacks': 0, 'loud': 0},
@@ -423,7 +424,7 @@ class Playing(unittest.TestCase):
 
     def test_a_recording_made_in_the_page_plays_back_in_the_page_and_on_the_desktop(self):
         b = self.browser
-        b.open('?stop-at=6000')
+        b.open('?stop-at=6000&control=joystick')
         self.await_instructions()
         b.driver.find_element(By.ID, 'record').click()
         b.keys('x', 'c', 'p', '1', Keys.ARROW_RIGHT)
@@ -456,6 +457,40 @@ class Playing(unittest.TestCase):
         finally:
             shutil.rmtree(work, ignore_errors=True)
 
+    def test_the_control_of_the_address_and_the_one_chosen_last_time(self):
+        b = self.browser
+
+        def play(query, keys):
+            """The control the game was under when Esc left the menu."""
+            b.open(query)
+            self.await_instructions()
+            b.keys('x')
+            b.keys(*keys, Keys.ESCAPE)
+            return state_of(b.result()['state'])['controlMode']
+
+        stored = 'return localStorage.getItem("zeb-control");'
+        # No pad: the keyboard (auto), and C switches to the joystick, which
+        # the page keeps for the next start.
+        self.assertEqual(play('', ['c']), '0')
+        self.assertEqual(b.js(stored), 'joystick')
+        self.assertEqual(play('', []), '0', 'after a reload')
+        # The address wins over it, and changes nothing kept.
+        self.assertEqual(play('?control=keyboard', []), '1')
+        self.assertEqual(b.js(stored), 'joystick')
+        self.assertEqual(play('', ['c']), '1')
+        self.assertEqual(b.js(stored), 'keyboard')
+        # A run whose clock jumps starts under the joystick, as --headless
+        # does; a replay under its own control, and its keys are not kept.
+        b.open('?headless=1&stop-at=1')
+        self.assertEqual(state_of(b.result()['state'])['controlMode'], '0')
+        b.open('?script=control.zs&headless=1')
+        state = state_of(b.result()['state'])
+        self.assertEqual(state['screen'], 'menu')
+        self.assertEqual(state['controlMode'], '0')
+        self.assertEqual(b.js(stored), 'keyboard')
+        b.open('?script=control.zs&headless=1&control=keyboard')
+        self.assertEqual(state_of(b.result()['state'])['controlMode'], '1')
+
     def test_the_high_scores_survive_a_reload(self):
         b = self.browser
         # Room 1 completed, then the men lost in room 2 with 2774 points:
@@ -481,6 +516,7 @@ class Playing(unittest.TestCase):
             ('?stop-at=1.2345', "zeb: bad value '1.2345' for stop-at (counts with at most three "
                                 "decimals)"),
             ('?headless=yes', "zeb: bad value 'yes' for headless (0 or 1)"),
+            ('?control=mouse', "zeb: bad value 'mouse' for control (auto, keyboard or joystick)"),
             ('?headless=1', 'zeb: headless=1 needs script or stop-at, or it never ends'),
             ('?script=nowhere.zs', "zeb: cannot read script 'nowhere.zs': 404 File not found"),
             ('?script=bad.zs&headless=1', 'bad.zs:2: '),
@@ -522,6 +558,9 @@ def main():
                     shutil.copy(os.path.join(ARGS.source, 'tests', folder, name), root)
         with open(os.path.join(root, 'bad.zs'), 'w') as f:
             f.write('0 key P\n10 jump\n')
+        # Starts under the joystick and switches to the keyboard and back in the menu.
+        with open(os.path.join(root, 'control.zs'), 'w') as f:
+            f.write('control joystick\n0 key x\n0 key C\n0 key C\n100 stop\n')
         SERVER = start_server(root)
         try:
             program = unittest.main(argv=[sys.argv[0]] + rest, exit=False, verbosity=2)

@@ -428,6 +428,11 @@ bool openSdlHost(Machine& m, const HostOptions& options, std::string& why) {
     return true;
 }
 
+bool sdlStickPlugged(Machine& m) {
+    if (m.host == nullptr || m.backend != &sdlBackend) return false;
+    return inputStickOpen(hostOf(m).input);
+}
+
 void closeSdlHost(Machine& m) {
     if (m.host == nullptr || m.backend != &sdlBackend) return;
     SdlHost* h = &hostOf(m);

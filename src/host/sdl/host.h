@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "machine/input.h"
+
 namespace zeb {
 
 struct Machine;
@@ -35,11 +37,19 @@ struct HostOptions {
     // for the next start; nullptr: not remembered.
     std::string settingsFile;
     void (*fullscreenToggled)(const HostOptions& options, bool fullscreen) = nullptr;
+    // The control the game starts under, as the command line or the
+    // settings file name it (unset: neither does). The host only carries it
+    // for the program, which decides automatic with sdlStickPlugged.
+    StartControl control = StartControl::unset;
 };
 
 // Opens the window and the audio device and installs the SDL backend in m.
 // Returns false, with SDL's reason in `why`, when no window can be opened.
 bool openSdlHost(Machine& m, const HostOptions& options, std::string& why);
 void closeSdlHost(Machine& m);
+
+// A joystick or gamepad is plugged in: the one the open window reads as the
+// stick. False without a window.
+bool sdlStickPlugged(Machine& m);
 
 }  // namespace zeb

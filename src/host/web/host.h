@@ -25,4 +25,8 @@ void openWebHost(Machine& m, const WebHostOptions& options);
 // Shows the picture as it stands now, whatever changed (the run's end).
 void webShowPicture(Machine& m);
 
+// A gamepad the page can read is plugged in (most browsers show a pad to a
+// page only after one of its buttons is pressed).
+bool webPadPlugged();
+
 }  // namespace zeb

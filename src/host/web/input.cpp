@@ -86,6 +86,18 @@ bool pressKey(Input* in, const EmscriptenKeyboardEvent& e) {
     return true;
 }
 
+// The first pad the page shows, as it stands now; false when there is none.
+bool firstPad(EmscriptenGamepadEvent& pad) {
+    if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return false;
+    const int count = emscripten_get_num_gamepads();
+    for (int i = 0; i < count; ++i) {
+        if (emscripten_get_gamepad_status(i, &pad) == EMSCRIPTEN_RESULT_SUCCESS &&
+            pad.connected != 0)
+            return true;
+    }
+    return false;
+}
+
 bool isPauseKey(const EmscriptenKeyboardEvent& e) {
     const std::string_view key = e.key;
     return key == "Pause" || (key == "NumLock" && e.ctrlKey != 0);
@@ -135,12 +147,8 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
 // button. A pad that is gone keeps its last position, as an axis that cannot
 // be measured does; its button is let go.
 void samplePad(WebHost& h, Machine& m) {
-    if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return;
-    const int count = emscripten_get_num_gamepads();
-    for (int i = 0; i < count; ++i) {
-        EmscriptenGamepadEvent pad;
-        if (emscripten_get_gamepad_status(i, &pad) != EMSCRIPTEN_RESULT_SUCCESS) continue;
-        if (pad.connected == 0) continue;
+    EmscriptenGamepadEvent pad;
+    if (firstPad(pad)) {
         double x = pad.numAxes > 0 ? pad.axis[0] : 0.0;
         double y = pad.numAxes > 1 ? pad.axis[1] : 0.0;
         // The standard layout's D-pad (buttons 12-15) pushes the stick all the way.
@@ -166,3 +174,12 @@ void listenToDevices() {
 }
 
 }  // namespace zeb::webhost
+
+namespace zeb {
+
+bool webPadPlugged() {
+    EmscriptenGamepadEvent pad;
+    return webhost::firstPad(pad);
+}
+
+}  // namespace zeb

@@ -100,6 +100,25 @@ TEST_F(SdlInput, AStickPluggedInWhilePlayingIsReadAndLetGoWhenPulledOut) {
     EXPECT_FALSE(machine->input.liveButton);
 }
 
+// Whether a stick is plugged in when the game starts decides --control
+// auto (sdlStickPlugged): a stick or pad there before the host opens is
+// taken up at once, and none is seen where none is.
+TEST_F(SdlInput, AStickPluggedInBeforeTheStartIsThereFromTheStart) {
+    for (const bool gamepad : {false, true}) {
+        SCOPED_TRACE(gamepad ? "a gamepad" : "a joystick");
+        input = zeb::openInput();
+        EXPECT_FALSE(zeb::inputStickOpen(input)) << "none plugged in";
+        zeb::closeInput(input);
+        const int index = plugIn(gamepad);
+        ASSERT_GE(index, 0) << SDL_GetError();
+        input = zeb::openInput();
+        EXPECT_TRUE(zeb::inputStickOpen(input));
+        zeb::closeInput(input);
+        input = nullptr;
+        SDL_JoystickDetachVirtual(index);
+    }
+}
+
 // A gamepad is read through SDL's game controller layout: the left stick,
 // the D-pad pushing the stick all the way, and A as the fire button.
 TEST_F(SdlInput, AGamepadsLeftStickDpadAndButtonA) {

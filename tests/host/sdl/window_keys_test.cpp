@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -132,18 +133,19 @@ protected:
     std::vector<std::string> dirs;
 };
 
-// Under joystick control with no joystick (as on the virtual display), the
-// title tells the player how to play with the keyboard.
+// Under joystick control with no joystick (as on the virtual display, where
+// the game starts so only when asked to), the title tells the player how to
+// play with the keyboard.
 const std::string noStick = "Zeb - no joystick: C in the menu switches to the keyboard";
 
 // F12 in play and in a pause: the picture is saved under the next free
 // numbers, the title says so for about two seconds, and the game never sees
 // the key (nor the key that ends the pause).
 TEST_F(SdlWindowKeys, F12SavesThePictureAndSaysSoInTheTitle) {
-    const Driven d =
-        drive({}, {"window", "focus", settle, "key:x", "photo:menu.xwd", "key:F12",
-                   "await-title:zeb0001", "key:Pause", "key:F12", "await-title:zeb0002", "key:z",
-                   "await-title:=" + noStick, "key:Escape", "exit:60"});
+    const Driven d = drive({"--control", "joystick"},
+                           {"window", "focus", settle, "key:x", "photo:menu.xwd", "key:F12",
+                            "await-title:zeb0001", "key:Pause", "key:F12", "await-title:zeb0002",
+                            "key:z", "await-title:=" + noStick, "key:Escape", "exit:60"});
     ASSERT_EQ(d.after("exit").substr(0, 2), "0 ") << d.errors;
     EXPECT_EQ(d.after("title", 0), noStick + " - saved zeb0001.png");
     EXPECT_EQ(d.after("title", 1), noStick + " - paused - saved zeb0002.png");
@@ -203,27 +205,27 @@ TEST_F(SdlWindowKeys, F12ThatCannotSaveSaysWhy) {
 // and the game sees neither the click nor anything of the pause. C in the
 // menu takes the missing joystick's word out of the title.
 TEST_F(SdlWindowKeys, APauseSaysSoInTheTitleAndAClickEndsIt) {
-    const Driven d = drive({}, {"window",
-                                "focus",
-                                settle,
-                                "await-title:=" + noStick,
-                                "key:x",
-                                "key:c",
-                                "await-title:=Zeb",
-                                "key:Pause",
-                                "await-title:paused",
-                                "click",
-                                "await-title:=Zeb",
-                                "key:y",
-                                "unfocus",
-                                "await-title:paused",
-                                "focus",
-                                settle,
-                                "click",
-                                "await-title:=Zeb",
-                                "key:z",
-                                "key:Escape",
-                                "exit:60"});
+    const Driven d = drive({"--control", "joystick"}, {"window",
+                                                       "focus",
+                                                       settle,
+                                                       "await-title:=" + noStick,
+                                                       "key:x",
+                                                       "key:c",
+                                                       "await-title:=Zeb",
+                                                       "key:Pause",
+                                                       "await-title:paused",
+                                                       "click",
+                                                       "await-title:=Zeb",
+                                                       "key:y",
+                                                       "unfocus",
+                                                       "await-title:paused",
+                                                       "focus",
+                                                       settle,
+                                                       "click",
+                                                       "await-title:=Zeb",
+                                                       "key:z",
+                                                       "key:Escape",
+                                                       "exit:60"});
     ASSERT_EQ(d.after("exit").substr(0, 2), "0 ") << d.errors;
     const char* titles[] = {"", "Zeb", "Zeb - paused", "Zeb", "Zeb - paused", "Zeb"};
     titles[0] = noStick.c_str();
@@ -295,6 +297,68 @@ TEST_F(SdlWindowKeys, FullscreenIsRememberedForTheNextStart) {
     EXPECT_EQ(readFile(second.dir + "/config/zeb/zeb.conf"),
               "# mine\nvolume = 50\nfullscreen = no\n");
     EXPECT_EQ(second.errors, "");
+}
+
+// With no joystick or gamepad plugged in (as on the virtual display), the
+// game starts under keyboard control: P, 1 and Right walk Zeb right, where
+// the joystick control would see the stick pushed left. The title has no
+// word of a missing joystick, and the recording names the control.
+TEST_F(SdlWindowKeys, WithNoJoystickTheGameStartsUnderTheKeyboard) {
+    const Driven d =
+        drive({"--stop-at", "8000", "--dump-state", "state.txt"},
+              {"window", "focus", settle, "title", "key:p", "key:1", "key:Right", "exit:60"});
+    ASSERT_EQ(d.after("exit").substr(0, 2), "0 ") << d.errors;
+    EXPECT_EQ(d.after("title"), "Zeb");
+    EXPECT_EQ(d.recording.rfind("frame-ms 35\ncontrol keyboard\n", 0), 0u) << d.recording;
+    std::map<std::string, std::string> state;
+    std::istringstream lines(readFile(d.dir + "/state.txt"));
+    for (std::string name, value; lines >> name && std::getline(lines >> std::ws, value);)
+        state[name] = value;
+    EXPECT_EQ(state["screen"], "room");
+    EXPECT_EQ(state["controlMode"], "1");
+    EXPECT_EQ(state["heroDx"], "1");
+    EXPECT_GT(std::atof(state["heroX"].c_str()), 45) << "he walked right from x 45";
+}
+
+// C in the menu is remembered in the settings file, every other line kept,
+// and the next start takes it; --control wins over it for one start. A
+// replay's keys are not the player's choice: a replay starts under its own
+// control and remembers nothing.
+TEST_F(SdlWindowKeys, TheControlChosenWithCIsRememberedForTheNextStart) {
+    const std::string conf = "/config/zeb/zeb.conf";
+    // No joystick: the keyboard, then C to the joystick, which the title tells.
+    const Driven first = drive({},
+                               {"window", "focus", settle, "await-title:=Zeb", "key:c",
+                                "await-title:=" + noStick, "key:Escape", "exit:60"},
+                               "", "", "", "# mine\nvolume = 50\n");
+    ASSERT_EQ(first.after("exit").substr(0, 2), "0 ") << first.errors;
+    EXPECT_EQ(first.recording.rfind("frame-ms 35\ncontrol keyboard\n", 0), 0u) << first.recording;
+    const std::string remembered = readFile(first.dir + conf);
+    EXPECT_EQ(remembered, "# mine\nvolume = 50\ncontrol = joystick\n");
+
+    const Driven second = drive({},
+                                {"window", "focus", settle, "await-title:=" + noStick, "key:c",
+                                 "await-title:=Zeb", "key:Escape", "exit:60"},
+                                "", "", "", remembered);
+    ASSERT_EQ(second.after("exit").substr(0, 2), "0 ") << second.errors;
+    EXPECT_EQ(second.recording.rfind("frame-ms 35\ncontrol joystick\n", 0), 0u) << second.recording;
+    EXPECT_EQ(readFile(second.dir + conf), "# mine\nvolume = 50\ncontrol = keyboard\n");
+    EXPECT_EQ(second.errors, "");
+
+    const Driven given =
+        drive({"--control", "joystick"},
+              {"window", "focus", settle, "await-title:=" + noStick, "key:Escape", "exit:60"}, "",
+              "", "", "control = keyboard\n");
+    ASSERT_EQ(given.after("exit").substr(0, 2), "0 ") << given.errors;
+    EXPECT_EQ(given.recording.rfind("frame-ms 35\ncontrol joystick\n", 0), 0u) << given.recording;
+    EXPECT_EQ(readFile(given.dir + conf), "control = keyboard\n");
+
+    // The replay switches to the keyboard and back to the joystick.
+    const Driven replay = drive({"--stop-at", "3000"}, {"window", "exit:60"}, "0 key c\n0 key c\n",
+                                "", "", "control = keyboard\n");
+    ASSERT_EQ(replay.after("exit").substr(0, 2), "0 ") << replay.errors;
+    EXPECT_EQ(replay.recording, "frame-ms 35\ncontrol joystick\n0 key c\n0 key c\n3000 stop\n");
+    EXPECT_EQ(readFile(replay.dir + conf), "control = keyboard\n");
 }
 
 // The window carries the hero as its icon, the installed 64x64 icon pixel
