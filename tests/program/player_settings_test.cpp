@@ -62,9 +62,10 @@ TEST_F(PlayerSettings, TheControlIsReadAsTheCommandLineAndTheFileWriteIt) {
             const bool ok = zeb::setHostOption(host, *spec, shown, c.value, problem);
             EXPECT_EQ(ok, c.control != StartControl::unset);
             EXPECT_EQ(host.control, c.control);
-            if (!ok)
+            if (!ok) {
                 EXPECT_EQ(problem, std::string("bad value '") + c.value + "' for " + shown +
                                        " (auto, keyboard or joystick)");
+            }
         }
     }
 }
