@@ -22,25 +22,33 @@ namespace zeb {
 // A settings file is a few lines; a bigger one is read this far.
 constexpr std::size_t settingsReadLimit = 64 * 1024;
 
-// F11 or Alt+Enter: fullscreen is remembered in the settings file, every
-// other line of it kept as the player wrote it. A new file starts from the
-// commented template, in a folder for the user alone.
+// F11 or Alt+Enter, and the volume of the window's menu: the choice is
+// remembered in the settings file, every other line of it kept as the
+// player wrote it. A new file starts from the commented template, in a
+// folder for the user alone.
 namespace {
 
-void rememberFullscreen(const HostOptions& host, bool fullscreen) {
+void rememberSetting(const HostOptions& host, const char* name, const std::string& value) {
     const char* path = host.settingsFile.c_str();
     std::string text;
     // A file that is there but cannot be read is never replaced by one that
     // would hold only this line.
     if (const int err = readWholeFile(path, text); err != 0 && err != ENOENT) {
-        tellPlayer("cannot remember fullscreen in %s: %s", path, std::strerror(err));
+        tellPlayer("cannot remember %s in %s: %s", name, path, std::strerror(err));
         return;
     }
     const std::string folder = host.settingsFile.substr(0, host.settingsFile.rfind('/'));
     int err = makeFolders(folder, 0700);
-    if (err == 0)
-        err = replaceFileSafely(path, withSetting(text, "fullscreen", fullscreen ? "yes" : "no"));
-    if (err != 0) tellPlayer("cannot remember fullscreen in %s: %s", path, std::strerror(err));
+    if (err == 0) err = replaceFileSafely(path, withSetting(text, name, value));
+    if (err != 0) tellPlayer("cannot remember %s in %s: %s", name, path, std::strerror(err));
+}
+
+void rememberFullscreen(const HostOptions& host, bool fullscreen) {
+    rememberSetting(host, "fullscreen", fullscreen ? "yes" : "no");
+}
+
+void rememberVolume(const HostOptions& host, int volume) {
+    rememberSetting(host, "volume", std::to_string(volume));
 }
 
 }  // namespace
@@ -102,6 +110,7 @@ void readPlayerSettings(HostOptions& host, const std::vector<Opt>& given) {
     if (dir.empty()) return;
     host.settingsFile = dir + "/zeb.conf";
     host.fullscreenToggled = rememberFullscreen;
+    host.volumeChanged = rememberVolume;
     const char* path = host.settingsFile.c_str();
     std::string text;
     if (const int err = readWholeFile(path, text, settingsReadLimit); err != 0) {
@@ -111,7 +120,10 @@ void readPlayerSettings(HostOptions& host, const std::vector<Opt>& given) {
 
     std::vector<SettingProblem> problems;
     const std::vector<SettingLine> lines = readSettingLines(text, problems);
-    for (const SettingProblem& p : problems) tellPlayer("%s:%d: %s", path, p.line, p.what.c_str());
+    for (const SettingProblem& p : problems) {
+        tellPlayer("%s:%d: %s", path, p.line, p.what.c_str());
+        host.skippedSettings.push_back({p.line, p.what});
+    }
     for (const SettingLine& l : lines) {
         const std::string where = std::string(path) + ":" + std::to_string(l.line);
         std::string problem;
@@ -119,6 +131,7 @@ void readPlayerSettings(HostOptions& host, const std::vector<Opt>& given) {
             HostOptions::KeyBinding b;
             b.hostKey = l.name.substr(4);
             b.where = where;
+            b.line = l.line;
             if (keyFromName(l.value, b.pcKey, b.pcLength)) host.keys.push_back(b);
             else problem = "'" + l.value + "' is not a PC key (Up, Space, Enter, A, ...)";
         } else if (const OptionSpec* spec = fileSetting(l.name); spec == nullptr) {
@@ -126,7 +139,9 @@ void readPlayerSettings(HostOptions& host, const std::vector<Opt>& given) {
         } else if (std::find(given.begin(), given.end(), spec->id) == given.end()) {
             setHostOption(host, *spec, l.name, l.value, problem);
         }
-        if (!problem.empty()) tellPlayer("%s: %s", where.c_str(), problem.c_str());
+        if (problem.empty()) continue;
+        tellPlayer("%s: %s", where.c_str(), problem.c_str());
+        host.skippedSettings.push_back({l.line, problem});
     }
 }
 

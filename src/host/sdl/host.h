@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "host/player_help.h"
+
 namespace zeb {
 
 struct Machine;
@@ -28,6 +30,7 @@ struct HostOptions {
         char pcKey[2] = {0, 0};
         int pcLength = 0;
         std::string where;  // where it was set, for a message: "zeb.conf:12"
+        int line = 0;       // its line in the settings file
     };
     std::vector<KeyBinding> keys;
     // The player's settings file, and what is told when the player toggles
@@ -35,6 +38,11 @@ struct HostOptions {
     // for the next start; nullptr: not remembered.
     std::string settingsFile;
     void (*fullscreenToggled)(const HostOptions& options, bool fullscreen) = nullptr;
+    // And the volume the player set in the window's menu.
+    void (*volumeChanged)(const HostOptions& options, int volume) = nullptr;
+    // The lines of the settings file that were skipped, to be shown in the
+    // window as well as on standard error.
+    std::vector<SkippedSetting> skippedSettings;
 };
 
 // Opens the window and the audio device and installs the SDL backend in m.
