@@ -349,18 +349,23 @@ std::vector<std::string> hostMenuLines(const HostMenu& menu, const HostMenuView&
     std::vector<std::string> lines;
     selected = -1;
     if (menu.showingControls) {
+        // Short lines: at the smallest window they fit without breaking.
         lines = {
             "Keyboard",
-            "  Arrows: walk, climb    End, PgDn: one step",
-            "  Space: jump    Pause or Ctrl+NumLock: pause",
-            "  F1, or Esc in a room: this menu",
-            "  F11 or Alt+Enter: fullscreen    F12: save the picture",
+            "  Arrows: walk, climb",
+            "  End, PgDn: one step",
+            "  Space: jump",
+            "  Pause, Ctrl+NumLock: pause",
+            "  F1 (Esc in a room): this menu",
+            "  F11: fullscreen  F12: picture",
             "Gamepad",
-            "  Stick or D-pad: walk, climb    A: jump",
-            "  Start or Back: this menu",
-            "  Title: any button    Main menu: A plays, Y scores",
+            "  Stick, D-pad: walk, climb",
+            "  A: jump  Start, Back: this menu",
+            "  Title: any button",
+            "  Menu: A plays, Y high scores",
             "  Level: Up/Down, then A",
-            "  Name: Up/Down, A types, B takes back, Start ends",
+            "  Name: Up/Down, A types,",
+            "    B takes back, Start ends",
             "",
             device == Device::pad ? "Any button: back" : "Any key: back",
         };

@@ -361,7 +361,10 @@ bool keyInHold(SdlHost& h, Machine& m, const SDL_Event& e) {
     }
     if (e.type == SDL_MOUSEBUTTONDOWN) return true;
     MenuMove move;
-    if (e.type != SDL_KEYDOWN || !menuMoveOfKey(e, move)) return false;
+    if (e.type != SDL_KEYDOWN) return false;
+    // The page of keys goes back to the menu with any key.
+    if (h.menu.showingControls && e.key.repeat == 0 && !isModifierKey(e)) move = MenuMove::close;
+    else if (!menuMoveOfKey(e, move)) return false;
     // An arrow held moves on; the rest act once a press.
     if (e.key.repeat != 0 && move != MenuMove::up && move != MenuMove::down &&
         move != MenuMove::left && move != MenuMove::right)
@@ -387,8 +390,9 @@ bool padInHold(SdlHost& h, Machine& m) {
                 continue;  // a stick off centre ends nothing
             return true;
         }
-        MenuMove move;
-        if (menuMoveOfPad(b, move) && doInMenu(h, m, move)) return true;
+        MenuMove move = MenuMove::close;  // any button leaves the page of keys
+        if (!h.menu.showingControls && !menuMoveOfPad(b, move)) continue;
+        if (doInMenu(h, m, move)) return true;
     }
     return false;
 }

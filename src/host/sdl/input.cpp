@@ -143,7 +143,7 @@ bool deviceAttached(const SdlInput* in) {
     return in->joystick != nullptr && SDL_JoystickGetAttached(in->joystick) == SDL_TRUE;
 }
 
-// Sticks plugged in or pulled out, seen by SDL at its last event pump. A
+// Sticks plugged in or pulled out, as SDL saw them at its last look. A
 // stick that is gone keeps its last position, as an axis that cannot be
 // measured does; its button is let go, and the next stick there is taken.
 void followDevices(SdlInput* in, Machine& m) {
@@ -344,7 +344,12 @@ void notePresses(SdlInput* in, const bool down[padButtonCount]) {
 }  // namespace
 
 void inputSampleStick(SdlInput* in, Machine& m) {
-    if (SDL_WasInit(SDL_INIT_JOYSTICK) != 0) followDevices(in, m);
+    if (SDL_WasInit(SDL_INIT_JOYSTICK) != 0) {
+        // With its events ignored, SDL's pump no longer reads the sticks
+        // (nor looks for new ones): that is done here, when they are read.
+        SDL_JoystickUpdate();
+        followDevices(in, m);
+    }
     bool down[padButtonCount] = {};
     bool button = false;
     if (in->controller != nullptr) {
@@ -405,6 +410,10 @@ bool isFullscreenKey(const SDL_Event& e) {
     const SDL_Keysym& k = e.key.keysym;
     if (k.sym == SDLK_F11) return true;
     return (k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER) && (k.mod & KMOD_ALT) != 0;
+}
+
+bool isModifierKey(const SDL_Event& e) {
+    return e.type == SDL_KEYDOWN && isModifier(e.key.keysym.sym);
 }
 
 bool isMenuKey(const SDL_Event& e) {

@@ -127,9 +127,9 @@ void inputBindKeys(SdlInput* in, const std::vector<HostOptions::KeyBinding>& key
 void closeInput(SdlInput* in);
 // Keys typed: pushed to the game's keyboard queue.
 void inputHandleEvent(SdlInput* in, Machine& m, const SDL_Event& e);
-// Copies what the open stick shows now (as of SDL's last event pump) to the
-// live readings, first taking up a stick plugged in or letting go of one
-// pulled out.
+// Reads the sticks and copies what the open one shows now to the live
+// readings, first taking up a stick plugged in or letting go of one pulled
+// out; notes the pad's presses.
 void inputSampleStick(SdlInput* in, Machine& m);
 // A stick is open: there is one to play with, and as nothing wakes a wait
 // when it moves, it is read often.
@@ -147,6 +147,8 @@ void inputSwallowTextOfLastKey(SdlInput* in);
 // host's menu and the screenshot.
 bool isPauseKey(const SDL_Event& e);
 bool isFullscreenKey(const SDL_Event& e);
+// Shift, Ctrl, Alt and the like pressed on their own.
+bool isModifierKey(const SDL_Event& e);
 // F1, the host's menu: kept by the host, never seen by the game.
 bool isMenuKey(const SDL_Event& e);
 // Esc, which the host takes for its menu where the game has no use for it.
