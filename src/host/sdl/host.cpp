@@ -88,6 +88,7 @@ struct SdlHost {
     struct Timed {
         std::string text;
         std::int64_t untilNs = 0;
+        bool typed = false;  // what the host typed: the next one takes its place
     };
     std::vector<Timed> notices;
     Device device = Device::keyboard;  // the one the player used last
@@ -108,15 +109,16 @@ SdlHost& hostOf(Machine& m) { return *static_cast<SdlHost*>(m.host); }
 
 // A notice over the picture for `forNs` of real time; the same words
 // again only make it stay longer.
-void tell(SdlHost& h, const std::string& text, std::int64_t forNs = noticeNs) {
+void tell(SdlHost& h, const std::string& text, std::int64_t forNs = noticeNs, bool typed = false) {
     const std::int64_t until = hostNowNs() + forNs;
     for (SdlHost::Timed& t : h.notices) {
-        if (t.text != text) continue;
+        if (t.text != text && !(typed && t.typed)) continue;
+        t.text = text;
         t.untilNs = until;
         return;
     }
     if (h.notices.size() == mostNotices) h.notices.erase(h.notices.begin());
-    h.notices.push_back({text, until});
+    h.notices.push_back({text, until, typed});
 }
 
 // In the window's title for a while (where a screenshot went), and over
@@ -299,7 +301,7 @@ int pauseWaitMs(const SdlHost& h, const Machine& m) {
 // Types a PC key for the player, as the keyboard would, and says so.
 void typeForPlayer(SdlHost& h, Machine& m, const KeyPress* keys, int count) {
     for (int i = 0; i < count; ++i) pushKey(m.input, keys[i].bytes, keys[i].length);
-    tell(h, typedNotice(keys, count));
+    tell(h, typedNotice(keys, count), noticeNs, true);
 }
 
 // What one move in the host's menu does; true when the menu closes.

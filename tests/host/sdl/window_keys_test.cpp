@@ -544,22 +544,27 @@ INSTANTIATE_TEST_SUITE_P(Window, SdlNotices,
 
 // The host's menu holds the clock as a pause does, opens with Esc where
 // the game has no use for it (here the level prompt) and with F1 anywhere,
-// and none of its keys reaches the game or the recording; Leave ends the
-// program with status 0.
+// and none of its keys reaches the game or the recording; the volume set
+// there is remembered for the next start; Leave ends the program with
+// status 0.
 TEST_F(SdlWindowKeys, TheHostsMenuHoldsTheClockAndLeaves) {
     // Esc is the host's once the level prompt is up (the photograph waits
     // for it); typed before, it would be the game's, which drops it there.
     // The room moves on and cannot be awaited: F1 waits for the game to
     // have read the 3, which the menu's Leave would otherwise never let it.
-    const Driven d = drive({}, {"window", "focus", settle, "key:x", "key:p", "photo:prompt.xwd",
-                                "key:Escape", "photo:menu.xwd", "sleep:2", "key:Down", "key:Escape",
-                                "key:3", settle, "key:F1", "key:Up", "key:Return", "exit:60"});
+    const Driven d = drive(
+        {}, {"window",     "focus",          settle,    "key:x",    "key:p",    "photo:prompt.xwd",
+             "key:Escape", "photo:menu.xwd", "sleep:2", "key:Down", "key:Down", "key:Down",
+             "key:Left",   "key:Escape",     "key:3",   settle,     "key:F1",   "key:Up",
+             "key:Return", "exit:60"});
     ASSERT_EQ(d.after("exit").substr(0, 2), "0 ") << d.errors;
     EXPECT_EQ(keysRead(d.recording), (std::vector<std::string>{"x", "p", "3"})) << d.recording;
     EXPECT_LT(keyTime(d.recording, "3") - keyTime(d.recording, "p"), 1500)
         << "the 2 s in the menu did not count\n"
         << d.recording;
     EXPECT_NE(d.recording.find(" stop\n"), std::string::npos) << d.recording;
+    const std::string settings = readFile(d.dir + "/config/zeb/zeb.conf");
+    EXPECT_NE(settings.find("\nvolume = 90\n"), std::string::npos) << settings;
     Image menu;
     ASSERT_TRUE(readPhoto(d, "menu.xwd", menu));
     EXPECT_GT(pixelsOf(menu, noticePaper), 10000) << "the menu over the level prompt";
