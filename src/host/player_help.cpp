@@ -9,7 +9,8 @@ namespace zeb {
 
 namespace {
 
-constexpr const char* settingsWords = "keys and settings";
+// The hints are short: at the smallest window a line holds 37 characters.
+constexpr const char* settingsWords = "settings";
 
 KeyPress pcKey(char c) {
     KeyPress k;
@@ -89,7 +90,7 @@ std::string shotFailedNotice(const std::string& name, const std::string& why) {
 
 std::string noSoundNotice() { return "No sound device: the game plays silent"; }
 
-std::string noStickNotice() { return "No joystick: C in the main menu switches to the keyboard"; }
+std::string noStickNotice() { return "No joystick: press C for the keyboard"; }
 
 std::string scaleReducedNotice(int asked, int used) {
     return "Scale " + std::to_string(asked) + " does not fit the desktop: the window is at scale " +
@@ -212,31 +213,25 @@ std::vector<std::string> screenHints(const HelpSituation& s) {
     // A replay is watched: nothing the player types reaches the game.
     if (s.scripted) return hints;
     const bool pad = s.device == Device::pad;
-    const std::string menuKey = pad ? "Start: " : "F1: ";
+    const std::string menuKey = std::string(pad ? "Start: " : "F1: ") + settingsWords;
     switch (s.screen) {
         case HelpScreen::instructions:
-            hints.push_back(std::string(pad ? "Any button" : "Any key") + " goes on    " + menuKey +
-                            settingsWords);
-            break;
         case HelpScreen::title:
-            hints.push_back(std::string(pad ? "Any button" : "Any key") + ": the main menu    " +
-                            menuKey + settingsWords);
+            hints.push_back(std::string(pad ? "Any button" : "Any key") + " goes on   " + menuKey);
             break;
         case HelpScreen::menu:
-            if (pad)
-                hints.push_back("A: play    Y: high scores    Start: " +
-                                std::string(settingsWords));
+            if (pad) hints.push_back("A: play   Y: scores   " + menuKey);
             break;
         case HelpScreen::levelPrompt:
             if (pad)
                 hints.push_back("Level " + std::to_string(s.picker.digit) +
-                                "    Up/Down: change    A: play it");
+                                "   Up/Down: change   A: play");
             else hints.push_back("Type the level: 1 to 5");
             break;
         case HelpScreen::nameEntry:
             if (pad)
                 hints.push_back("Letter " + letterShown(s.picker.letter) +
-                                "    Up/Down: change    A: type    B: back    Start: done");
+                                "   Up/Down: change   A: type   B: back   Start: done");
             else hints.push_back("Type your name: Enter ends it, Backspace takes back");
             if (!s.playerNote.empty()) hints.push_back(capitalised(s.playerNote));
             break;
@@ -249,21 +244,22 @@ std::vector<std::string> screenHints(const HelpSituation& s) {
     return hints;
 }
 
-double noticeBandTop(HelpScreen s) {
+NoticeBand noticeBand(HelpScreen s) {
     switch (s) {
-        // Below the title's floor (row 121 of 200), above the menu's box (146).
+        // Below the title's floor (row 121 of 200), above the menu's box
+        // (146); more go up over the scene, never down over the menu.
         case HelpScreen::title:
-        case HelpScreen::menu: return 124.0 / 200.0;
-        // Between "Level (1-5)?" on text row 12 and the line of row 23.
-        case HelpScreen::levelPrompt: return 112.0 / 200.0;
+        case HelpScreen::menu: return {122.0 / 200.0, 146.0 / 200.0, true};
+        // Below "Level (1-5)?" on text row 12, above the line of row 23.
+        case HelpScreen::levelPrompt: return {100.0 / 200.0, 176.0 / 200.0, false};
         // Below the name on text row 15.
-        case HelpScreen::nameEntry: return 128.0 / 200.0;
+        case HelpScreen::nameEntry: return {122.0 / 200.0, 1.0, false};
         // The instructions page leaves its last two rows of 25 empty.
-        case HelpScreen::instructions: return 23.0 / 25.0;
+        case HelpScreen::instructions: return {23.0 / 25.0, 1.0, true};
         case HelpScreen::room:
-        case HelpScreen::other: return 0.0;
+        case HelpScreen::other: return {};
     }
-    return 0.0;
+    return {};
 }
 
 // ---- the host's menu ----
@@ -371,7 +367,7 @@ std::vector<std::string> hostMenuLines(const HostMenu& menu, const HostMenuView&
         };
         return lines;
     }
-    lines.push_back("Zeb: " + std::string(settingsWords));
+    lines.push_back("Zeb: settings and keys");
     lines.push_back("");
     for (int i = 0; i < hostMenuItemCount; ++i) {
         if (i == menu.selected) selected = static_cast<int>(lines.size());

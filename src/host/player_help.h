@@ -106,11 +106,20 @@ struct HelpSituation {
 // The notices that last while the game is on this screen, top first.
 std::vector<std::string> screenHints(const HelpSituation& s);
 
-// Where the notices begin, as a share of the picture's height from its top:
-// where they hide nothing the player needs on that screen (the title's
-// name and scene, the menu's box, the prompt, the name being typed). A
-// room has its name in the top row, which a notice may cover for a while.
-double noticeBandTop(HelpScreen s);
+// Where the notices go on a screen: a band of the picture, its edges as
+// shares of the picture's height from its top, where they hide nothing the
+// player needs there (the title's name, the menu's box, the prompt, the
+// name being typed). The stack of notices starts at the band's top edge,
+// or ends at its bottom edge and grows up; more than the band holds run
+// on over the picture. A room has its name in the top row, which a notice
+// may cover for a while.
+struct NoticeBand {
+    double top = 0.0;
+    double bottom = 1.0;
+    bool fromBottom = false;
+    bool operator==(const NoticeBand&) const = default;
+};
+NoticeBand noticeBand(HelpScreen s);
 
 // ---- the host's menu ----
 

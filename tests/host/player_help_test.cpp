@@ -157,7 +157,7 @@ TEST(ScreenHints, WhatEachScreenSaysForEachDevice) {
     replay.scripted = true;
     replay.missingStick = true;
 
-    const std::string noStickWords = "No joystick: C in the main menu switches to the keyboard";
+    const std::string noStickWords = "No joystick: press C for the keyboard";
     const struct {
         const char* name;
         zeb::HelpSituation s;
@@ -165,43 +165,47 @@ TEST(ScreenHints, WhatEachScreenSaysForEachDevice) {
     } cases[] = {
         {"instructions, keyboard",
          situation(HelpScreen::instructions, Device::keyboard),
-         {"Any key goes on    F1: keys and settings"}},
+         {"Any key goes on   F1: settings"}},
         {"instructions, pad",
          situation(HelpScreen::instructions, Device::pad),
-         {"Any button goes on    Start: keys and settings"}},
+         {"Any button goes on   Start: settings"}},
         {"title, keyboard",
          situation(HelpScreen::title, Device::keyboard),
-         {"Any key: the main menu    F1: keys and settings"}},
+         {"Any key goes on   F1: settings"}},
         {"title, pad",
          situation(HelpScreen::title, Device::pad),
-         {"Any button: the main menu    Start: keys and settings"}},
+         {"Any button goes on   Start: settings"}},
         {"menu, keyboard: the menu says it all", situation(HelpScreen::menu, Device::keyboard), {}},
         {"menu, pad",
          situation(HelpScreen::menu, Device::pad),
-         {"A: play    Y: high scores    Start: keys and settings"}},
+         {"A: play   Y: scores   Start: settings"}},
         {"level prompt, keyboard",
          situation(HelpScreen::levelPrompt, Device::keyboard),
          {"Type the level: 1 to 5"}},
-        {"level prompt, pad", picked, {"Level 4    Up/Down: change    A: play it"}},
+        {"level prompt, pad", picked, {"Level 4   Up/Down: change   A: play"}},
         {"name entry, keyboard",
          situation(HelpScreen::nameEntry, Device::keyboard),
          {"Type your name: Enter ends it, Backspace takes back"}},
         {"name entry, pad, the blank picked",
          letter,
-         {"Letter (space)    Up/Down: change    A: type    B: back    Start: done"}},
+         {"Letter (space)   Up/Down: change   A: type   B: back   Start: done"}},
         {"name entry while scores are not kept",
          notKept,
          {"Type your name: Enter ends it, Backspace takes back",
           "High scores will not be kept (cannot write HS.DAT: Read-only)"}},
         {"no stick in the menu", noStick, {noStickWords}},
-        {"no stick on the title",
-         noStickTitle,
-         {"Any key: the main menu    F1: keys and settings", noStickWords}},
+        {"no stick on the title", noStickTitle, {"Any key goes on   F1: settings", noStickWords}},
         {"no stick in a room: the switch is not there", noStickInRoom, {}},
         {"a room", situation(HelpScreen::room, Device::pad), {}},
         {"a replay is watched, never typed into", replay, {}},
     };
-    for (const auto& c : cases) EXPECT_EQ(zeb::screenHints(c.s), c.hints) << c.name;
+    for (const auto& c : cases) {
+        EXPECT_EQ(zeb::screenHints(c.s), c.hints) << c.name;
+        // Where the band is narrow (the title's, between the floor and the
+        // menu's box), a hint holds on one line of the smallest window.
+        if (c.s.screen == HelpScreen::nameEntry) continue;
+        for (const std::string& hint : c.hints) EXPECT_LE(hint.size(), 37u) << hint;
+    }
 }
 
 // The game's screens by the names the machine's view gives them.
@@ -324,7 +328,7 @@ TEST(HostMenu, ItsLines) {
     int selected = 0;
     const std::vector<std::string> lines = zeb::hostMenuLines(menu, view, Device::pad, selected);
     const std::vector<std::string> want = {
-        "Zeb: keys and settings",
+        "Zeb: settings and keys",
         "",
         "  Resume",
         "  Keys and controls",

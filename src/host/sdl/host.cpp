@@ -210,7 +210,7 @@ void showOverlay(SdlHost& h, const Machine& m, std::int64_t nowNs) {
     std::erase_if(h.notices, [nowNs](const SdlHost::Timed& t) { return nowNs >= t.untilNs; });
     followGame(h, m);
     Overlay o;
-    o.bandTop = noticeBandTop(h.screen);
+    o.band = noticeBand(h.screen);
     if (h.menuOpen) {
         o.menu = hostMenuLines(h.menu, menuView(h, m), h.device, o.menuSelected);
     } else {
@@ -221,8 +221,10 @@ void showOverlay(SdlHost& h, const Machine& m, std::int64_t nowNs) {
         s.missingStick = missingStick(h, m);
         s.playerNote = m.playerNote;
         s.picker = h.picker;
+        // While the program holds, only how to go on matters.
         if (h.paused) o.notices.push_back(pausedNotice(h.device));
-        for (std::string& hint : screenHints(s)) o.notices.push_back(std::move(hint));
+        else
+            for (std::string& hint : screenHints(s)) o.notices.push_back(std::move(hint));
     }
     for (const SdlHost::Timed& t : h.notices) o.notices.push_back(t.text);
     videoSetOverlay(h.video, o);

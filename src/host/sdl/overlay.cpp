@@ -83,20 +83,20 @@ std::vector<Box> layOut(const SDL_Rect& picture, const Overlay& o) {
     std::vector<Box> boxes;
     if (picture.w <= 0 || picture.h <= 0) return boxes;
     const Cells c = cellsFor(picture);
-    // The notices, one box each, stacked down from their band; a stack
-    // that would run off the picture is moved up into it.
-    int y = picture.y + static_cast<int>(o.bandTop * picture.h) + c.margin;
-    const std::size_t first = boxes.size();
+    // The notices, one box each, stacked in their band: down from its top,
+    // or up from its bottom; never off the picture.
+    int height = 0;
     for (const std::string& notice : o.notices) {
-        Box b = boxOf({notice}, -1, picture, c);
+        boxes.push_back(boxOf({notice}, -1, picture, c));
+        height += boxes.back().rect.h + c.margin;
+    }
+    int y = o.band.fromBottom ? picture.y + static_cast<int>(o.band.bottom * picture.h) - height
+                              : picture.y + static_cast<int>(o.band.top * picture.h) + c.margin;
+    y = std::min(y, picture.y + picture.h - height);
+    y = std::max(y, picture.y + c.margin);
+    for (Box& b : boxes) {
         b.rect.y = y;
         y += b.rect.h + c.margin;
-        boxes.push_back(b);
-    }
-    const int over = y - (picture.y + picture.h);
-    if (over > 0) {
-        const int room = std::max(0, boxes.empty() ? 0 : boxes[first].rect.y - picture.y);
-        for (std::size_t i = first; i < boxes.size(); ++i) boxes[i].rect.y -= std::min(over, room);
     }
     if (!o.menu.empty()) {
         Box b = boxOf(o.menu, o.menuSelected, picture, c);

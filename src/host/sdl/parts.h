@@ -48,8 +48,8 @@ std::int64_t videoNextDueNs(const SdlVideo* v, const Surface& s, std::int64_t no
 // The host's words over the picture (overlay.cpp): drawn in the window's
 // pixels after the picture, never in the game's screen.
 struct Overlay {
-    std::vector<std::string> notices;  // one box each, stacked down from bandTop
-    double bandTop = 0;                // where they begin: a share of the picture's height
+    std::vector<std::string> notices;  // one box each, stacked in the band
+    NoticeBand band;
     std::vector<std::string> menu;     // the host's menu, a box in the middle; none when empty
     int menuSelected = -1;             // its line shown lit
     bool operator==(const Overlay&) const = default;
