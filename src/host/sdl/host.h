@@ -24,7 +24,8 @@ struct HostOptions {
     // window's own pixels, at most one picture a refresh.
     bool vsync = false;
     // Other keys bound to the PC keys the game reads: the game, and any
-    // recording, sees the PC key. The host keeps F11, F12 and the pause keys.
+    // recording, sees the PC key. The host keeps F1, F11, F12 and the pause
+    // keys, and Esc where the game has no use for it (a room, the level prompt).
     struct KeyBinding {
         std::string hostKey;  // as SDL names the key: "W", "Keypad 8", "Right Ctrl"
         char pcKey[2] = {0, 0};
