@@ -131,7 +131,13 @@ void drawScaled(const std::uint8_t* source, int sourceWidth,
 
 int fittingScale(int areaWidth, int areaHeight, int frameWidth, int frameHeight,
                  bool aspectSquare) {
-    int n = largestWindowScale;
+    return scaleThatFits(largestWindowScale, areaWidth, areaHeight, frameWidth, frameHeight,
+                         aspectSquare);
+}
+
+int scaleThatFits(int largest, int areaWidth, int areaHeight, int frameWidth, int frameHeight,
+                  bool aspectSquare) {
+    int n = largest < 1 ? 1 : largest;
     while (n > 1 && (n * windowUnitWidth + frameWidth > areaWidth ||
                      n * windowUnitHeight(aspectSquare) + frameHeight > areaHeight))
         --n;

@@ -33,6 +33,10 @@ constexpr int largestWindowScale = 4;
 // frame the window manager puts around it (frameWidth across, frameHeight
 // down, both sides together) fit in an area of the desktop.
 int fittingScale(int areaWidth, int areaHeight, int frameWidth, int frameHeight, bool aspectSquare);
+// The same from `largest` down (at least 1): the scale the player asked for
+// when it fits, else the largest below it that does.
+int scaleThatFits(int largest, int areaWidth, int areaHeight, int frameWidth, int frameHeight,
+                  bool aspectSquare);
 
 // Lays out `window` pixels over `source` ones (both at least 1).
 void layoutAxis(ScaleAxis& axis, int source, int window);

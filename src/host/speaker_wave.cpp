@@ -35,12 +35,12 @@ constexpr std::int64_t slewDivisor = 8;
 constexpr int ringSize = 1024;  // events in flight from the game to the device
 constexpr int noteCapacity = 1024;
 
-enum class EventKind { note, silence, hold, resume };
+enum class EventKind { note, silence, hold, resume, volume };
 
 struct AudioEvent {
     EventKind kind = EventKind::note;
     int frequency = 0;
-    std::int64_t aNs = 0;  // note start, silence/hold time, resume shift
+    std::int64_t aNs = 0;  // note start, silence/hold time, resume shift, volume
     std::int64_t bNs = 0;  // note end
 };
 
@@ -101,6 +101,10 @@ bool pop(SpeakerWave* a, AudioEvent& e) {
     return true;
 }
 
+float gainOf(int volume) {
+    return fullGain * static_cast<float>(std::clamp(volume, 0, 100)) / 100.0f;
+}
+
 PlayNote& noteAt(SpeakerWave* a, int i) { return a->notes[(a->first + i) % noteCapacity]; }
 
 // A note that arrives after its time starts at once and keeps its length,
@@ -153,6 +157,7 @@ void applyEvents(SpeakerWave* a, std::int64_t renderNs) {
                     n.endNs += e.aNs;
                 }
                 break;
+            case EventKind::volume: a->gain = gainOf(static_cast<int>(e.aNs)); break;
         }
     }
 }
@@ -204,7 +209,7 @@ int frequencyAt(SpeakerWave* a, std::int64_t t) {
 SpeakerWave* openSpeakerWave(int sampleRate, int volume, std::int64_t latencyNs) {
     SpeakerWave* a = new SpeakerWave;
     a->sampleRate = sampleRate;
-    a->gain = fullGain * static_cast<float>(std::clamp(volume, 0, 100)) / 100.0f;
+    a->gain = gainOf(volume);
     a->latencyNs = latencyNs;
     return a;
 }
@@ -222,6 +227,8 @@ void waveHold(SpeakerWave* w, std::int64_t atNs) { push(w, {EventKind::hold, 0, 
 void waveResume(SpeakerWave* w, std::int64_t shiftNs) {
     push(w, {EventKind::resume, 0, shiftNs, 0});
 }
+
+void waveVolume(SpeakerWave* w, int volume) { push(w, {EventKind::volume, 0, volume, 0}); }
 
 void waveRender(SpeakerWave* a, float* out, int n, std::int64_t nowNs) {
     const int sampleRate = a->sampleRate;

@@ -29,6 +29,9 @@ void waveSilence(SpeakerWave* w, std::int64_t atNs);
 // by the length of the pause.
 void waveHold(SpeakerWave* w, std::int64_t atNs);
 void waveResume(SpeakerWave* w, std::int64_t shiftNs);
+// The loudness from the next samples on, 0-100 as at the opening (the
+// player's menu turns it, and sound off is 0).
+void waveVolume(SpeakerWave* w, int volume);
 
 // The device's side: the next `count` mono samples, asked for at real time
 // nowNs.

@@ -26,11 +26,12 @@ constexpr std::size_t settingsReadLimit = 64 * 1024;
 
 // What the player changes while playing is remembered in the settings
 // file, every other line of it kept as the player wrote it: fullscreen (F11
-// or Alt+Enter) and the control (C in the menu). A new file starts from the
-// commented template, in a folder for the user alone.
+// or Alt+Enter), the volume of the window's menu and the control (C in the
+// menu). A new file starts from the commented template, in a folder for the
+// user alone.
 namespace {
 
-void rememberSetting(const std::string& settingsFile, const char* name, const char* value) {
+void rememberSetting(const std::string& settingsFile, const char* name, const std::string& value) {
     const char* path = settingsFile.c_str();
     std::string text;
     // A file that is there but cannot be read is never replaced by one that
@@ -47,6 +48,10 @@ void rememberSetting(const std::string& settingsFile, const char* name, const ch
 
 void rememberFullscreen(const HostOptions& host, bool fullscreen) {
     rememberSetting(host.settingsFile, "fullscreen", fullscreen ? "yes" : "no");
+}
+
+void rememberVolume(const HostOptions& host, int volume) {
+    rememberSetting(host.settingsFile, "volume", std::to_string(volume));
 }
 
 }  // namespace
@@ -117,6 +122,7 @@ void readPlayerSettings(HostOptions& host, const std::vector<Opt>& given) {
     if (dir.empty()) return;
     host.settingsFile = dir + "/zeb.conf";
     host.fullscreenToggled = rememberFullscreen;
+    host.volumeChanged = rememberVolume;
     const char* path = host.settingsFile.c_str();
     std::string text;
     if (const int err = readWholeFile(path, text, settingsReadLimit); err != 0) {
@@ -126,7 +132,10 @@ void readPlayerSettings(HostOptions& host, const std::vector<Opt>& given) {
 
     std::vector<SettingProblem> problems;
     const std::vector<SettingLine> lines = readSettingLines(text, problems);
-    for (const SettingProblem& p : problems) tellPlayer("%s:%d: %s", path, p.line, p.what.c_str());
+    for (const SettingProblem& p : problems) {
+        tellPlayer("%s:%d: %s", path, p.line, p.what.c_str());
+        host.skippedSettings.push_back({p.line, p.what});
+    }
     for (const SettingLine& l : lines) {
         const std::string where = std::string(path) + ":" + std::to_string(l.line);
         std::string problem;
@@ -134,6 +143,7 @@ void readPlayerSettings(HostOptions& host, const std::vector<Opt>& given) {
             HostOptions::KeyBinding b;
             b.hostKey = l.name.substr(4);
             b.where = where;
+            b.line = l.line;
             if (keyFromName(l.value, b.pcKey, b.pcLength)) host.keys.push_back(b);
             else problem = "'" + l.value + "' is not a PC key (Up, Space, Enter, A, ...)";
         } else if (const OptionSpec* spec = fileSetting(l.name); spec == nullptr) {
@@ -141,7 +151,9 @@ void readPlayerSettings(HostOptions& host, const std::vector<Opt>& given) {
         } else if (std::find(given.begin(), given.end(), spec->id) == given.end()) {
             setHostOption(host, *spec, l.name, l.value, problem);
         }
-        if (!problem.empty()) tellPlayer("%s: %s", where.c_str(), problem.c_str());
+        if (problem.empty()) continue;
+        tellPlayer("%s: %s", where.c_str(), problem.c_str());
+        host.skippedSettings.push_back({l.line, problem});
     }
 }
 

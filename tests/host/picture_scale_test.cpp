@@ -191,3 +191,33 @@ TEST(WindowScale, TheLargestThatFitsWithTheFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// A scale the player asked for stays when its window fits the desktop's
+// usable area, and comes down to the largest below it that fits when not;
+// it is never raised, nor capped at the default's 4.
+TEST(WindowScale, AnAskedScaleComesDownOnlyAsFarAsItMust) {
+    const struct {
+        int asked, areaWidth, areaHeight, frameWidth, frameHeight;
+        bool square;
+        int scale;
+    } cases[] = {
+        {2, 1366, 743, 8, 31, false, 2},   // fits: kept
+        {1, 3840, 2100, 8, 31, false, 1},  // small on a big screen: kept
+        {6, 1366, 768, 0, 0, false, 3},    // 6 x 240 = 1440 rows: down to 3
+        {6, 3840, 2100, 0, 0, false, 6},   // above the default's 4 where it fits
+        {16, 3840, 2100, 0, 0, false, 8},  // 8 x 240 = 1920 fits, 9 x 240 does not
+        {16, 3840, 2100, 0, 0, true, 10},  // square: 10 x 200 rows fit, 11 x 200 do not
+        {3, 1366, 743, 8, 31, false, 2},   // the frame counts once it is known
+        {5, 200, 100, 0, 0, false, 1},     // never below 1
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(zeb::scaleThatFits(c.asked, c.areaWidth, c.areaHeight, c.frameWidth,
+                                     c.frameHeight, c.square),
+                  c.scale)
+            << c.asked << " on " << c.areaWidth << "x" << c.areaHeight
+            << (c.square ? " square" : " 4:3");
+}
+
+}  // namespace

@@ -9,8 +9,8 @@ Launches COMMAND (a shell command line), then runs the steps in turn:
   key:KEYSYM[+...]  type keys: held in order, let go in reverse
   sleep:SECONDS     wait (only where nothing can be awaited)
   title             print the window's title
-  await-title:TEXT  wait until the title contains TEXT, or is TEXT for =TEXT
-                    (or the program ends)
+  await-title:TEXT  wait until the title contains TEXT, or is TEXT for =TEXT,
+                    or no longer contains it for !TEXT (or the program ends)
   resize:WxH        move the window to the corner at that size
   pointer           is the mouse pointer drawn over the window?
   click             click the first mouse button in the middle of the window
@@ -226,6 +226,8 @@ for step in sys.argv[2:]:
     elif verb == "await-title":
         if arg.startswith("="):
             await_(lambda: title(win) == arg[1:] or proc.poll() is not None)
+        elif arg.startswith("!"):
+            await_(lambda: arg[1:] not in (title(win) or "") or proc.poll() is not None)
         else:
             await_(lambda: arg in (title(win) or "") or proc.poll() is not None)
         say("title", title(win))

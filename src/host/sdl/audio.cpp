@@ -79,4 +79,6 @@ void audioHold(SdlAudio* a, std::int64_t atNs) { waveHold(a->wave, atNs); }
 
 void audioResume(SdlAudio* a, std::int64_t shiftNs) { waveResume(a->wave, shiftNs); }
 
+void audioVolume(SdlAudio* a, int volume) { waveVolume(a->wave, volume); }
+
 }  // namespace zeb

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "machine/input.h"
+#include "host/player_help.h"
 
 namespace zeb {
 
@@ -24,12 +25,14 @@ struct HostOptions {
     // window's own pixels, at most one picture a refresh.
     bool vsync = false;
     // Other keys bound to the PC keys the game reads: the game, and any
-    // recording, sees the PC key. The host keeps F11, F12 and the pause keys.
+    // recording, sees the PC key. The host keeps F1, F11, F12 and the pause
+    // keys, and Esc where the game has no use for it (a room, the level prompt).
     struct KeyBinding {
         std::string hostKey;  // as SDL names the key: "W", "Keypad 8", "Right Ctrl"
         char pcKey[2] = {0, 0};
         int pcLength = 0;
         std::string where;  // where it was set, for a message: "zeb.conf:12"
+        int line = 0;       // its line in the settings file
     };
     std::vector<KeyBinding> keys;
     // The player's settings file, and what is told when the player toggles
@@ -41,6 +44,11 @@ struct HostOptions {
     // settings file name it (unset: neither does). The host only carries it
     // for the program, which decides automatic with sdlStickPlugged.
     StartControl control = StartControl::unset;
+    // And the volume the player set in the window's menu.
+    void (*volumeChanged)(const HostOptions& options, int volume) = nullptr;
+    // The lines of the settings file that were skipped, to be shown in the
+    // window as well as on standard error.
+    std::vector<SkippedSetting> skippedSettings;
 };
 
 // Opens the window and the audio device and installs the SDL backend in m.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/device_input.h"
+#include "host/player_help.h"
 #include "host/sdl/parts.h"
 #include "machine/diagnostics.h"
 #include "machine/input.h"
@@ -18,6 +19,8 @@
 namespace zeb {
 
 namespace {
+
+constexpr int padButtonCount = static_cast<int>(PadButton::other) + 1;
 
 // Scan codes of the keys that have no character, as the PC's BIOS gives them.
 int extendedCode(SDL_Keycode sym) {
@@ -73,6 +76,13 @@ bool isModifier(SDL_Keycode sym) {
 // A stick axis (-32768 to 32767) on the PC's scale.
 int axisReading(int raw) { return stickReading(raw / 32767.0); }
 
+// Past half its travel a stick counts as the D-pad pressed that way, for
+// the host's pickers and menu.
+constexpr int stickPressAxis = 16384;
+// A direction held goes on pressing after this long, this often.
+constexpr std::int64_t repeatAfterNs = 400000000;
+constexpr std::int64_t repeatEveryNs = 150000000;
+
 }  // namespace
 
 struct SdlInput {
@@ -88,6 +98,16 @@ struct SdlInput {
     };
     std::vector<Bound> bound;  // SDL_NumJoysticks() when a stick was last looked for
     bool swallowText = false;
+
+    // The pad's buttons as last read, when each went down and last
+    // repeated, and the presses not yet taken by the host.
+    bool down[padButtonCount] = {};
+    std::int64_t downSinceNs[padButtonCount] = {};
+    std::int64_t repeatedNs[padButtonCount] = {};
+    std::vector<PadButton> presses;
+    // A press of A was the host's: the game sees the button up until A is
+    // let go.
+    bool buttonTaken = false;
 };
 
 namespace {
@@ -123,7 +143,7 @@ bool deviceAttached(const SdlInput* in) {
     return in->joystick != nullptr && SDL_JoystickGetAttached(in->joystick) == SDL_TRUE;
 }
 
-// Sticks plugged in or pulled out, seen by SDL at its last event pump. A
+// Sticks plugged in or pulled out, as SDL saw them at its last look. A
 // stick that is gone keeps its last position, as an axis that cannot be
 // measured does; its button is let go, and the next stick there is taken.
 void followDevices(SdlInput* in, Machine& m) {
@@ -216,11 +236,14 @@ void closeInput(SdlInput* in) {
     delete in;
 }
 
-void inputBindKeys(SdlInput* in, const std::vector<HostOptions::KeyBinding>& keys) {
+void inputBindKeys(SdlInput* in, const std::vector<HostOptions::KeyBinding>& keys,
+                   std::vector<SkippedSetting>& skipped) {
     for (const HostOptions::KeyBinding& b : keys) {
         const SDL_Keycode key = SDL_GetKeyFromName(b.hostKey.c_str());
         if (key == SDLK_UNKNOWN) {
-            tellPlayer("%s: no key is called '%s'", b.where.c_str(), b.hostKey.c_str());
+            const std::string what = "no key is called '" + b.hostKey + "'";
+            tellPlayer("%s: %s", b.where.c_str(), what.c_str());
+            skipped.push_back({b.line, what});
             continue;
         }
         // A later binding of the same key wins, as a later line of a file does.
@@ -253,12 +276,88 @@ void inputHandleEvent(SdlInput* in, Machine& m, const SDL_Event& e) {
 
 bool inputStickOpen(const SdlInput* in) { return in->id >= 0; }
 
+namespace {
+
+// Which of the pad's buttons are down now, the stick past half its travel
+// counting as the D-pad. A plain joystick's first four buttons are A, B, X
+// and Y; it has no Start or Back.
+void readPadButtons(const SdlInput* in, int x, int y, bool down[padButtonCount]) {
+    auto set = [&](PadButton b, bool on) { down[static_cast<int>(b)] |= on; };
+    set(PadButton::left, x <= -stickPressAxis);
+    set(PadButton::right, x >= stickPressAxis);
+    set(PadButton::up, y <= -stickPressAxis);
+    set(PadButton::down, y >= stickPressAxis);
+    if (in->controller != nullptr) {
+        struct Named {
+            SDL_GameControllerButton sdl;
+            PadButton pad;
+        };
+        static const Named named[] = {
+            {SDL_CONTROLLER_BUTTON_A, PadButton::a},
+            {SDL_CONTROLLER_BUTTON_B, PadButton::b},
+            {SDL_CONTROLLER_BUTTON_X, PadButton::x},
+            {SDL_CONTROLLER_BUTTON_Y, PadButton::y},
+            {SDL_CONTROLLER_BUTTON_BACK, PadButton::back},
+            {SDL_CONTROLLER_BUTTON_START, PadButton::start},
+            {SDL_CONTROLLER_BUTTON_DPAD_UP, PadButton::up},
+            {SDL_CONTROLLER_BUTTON_DPAD_DOWN, PadButton::down},
+            {SDL_CONTROLLER_BUTTON_DPAD_LEFT, PadButton::left},
+            {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PadButton::right},
+            {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, PadButton::other},
+            {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, PadButton::other},
+            {SDL_CONTROLLER_BUTTON_LEFTSTICK, PadButton::other},
+            {SDL_CONTROLLER_BUTTON_RIGHTSTICK, PadButton::other},
+        };
+        for (const Named& n : named)
+            set(n.pad, SDL_GameControllerGetButton(in->controller, n.sdl) != 0);
+        return;
+    }
+    if (in->joystick != nullptr) {
+        const int buttons = SDL_JoystickNumButtons(in->joystick);
+        const PadButton faces[] = {PadButton::a, PadButton::b, PadButton::x, PadButton::y};
+        for (int i = 0; i < buttons; ++i)
+            set(i < 4 ? faces[i] : PadButton::other, SDL_JoystickGetButton(in->joystick, i) != 0);
+    }
+}
+
+// Presses are the buttons that went down since the last look; a direction
+// held goes on pressing, as a key held does.
+void notePresses(SdlInput* in, const bool down[padButtonCount]) {
+    const std::int64_t now = hostNowNs();
+    for (int i = 0; i < padButtonCount; ++i) {
+        const auto b = static_cast<PadButton>(i);
+        const bool direction = b == PadButton::up || b == PadButton::down || b == PadButton::left ||
+                               b == PadButton::right;
+        if (down[i] && !in->down[i]) {
+            in->presses.push_back(b);
+            in->downSinceNs[i] = now;
+            in->repeatedNs[i] = now;
+        } else if (down[i] && direction && now - in->downSinceNs[i] >= repeatAfterNs &&
+                   now - in->repeatedNs[i] >= repeatEveryNs) {
+            in->presses.push_back(b);
+            in->repeatedNs[i] = now;
+        }
+        in->down[i] = down[i];
+    }
+}
+
+}  // namespace
+
 void inputSampleStick(SdlInput* in, Machine& m) {
-    if (SDL_WasInit(SDL_INIT_JOYSTICK) != 0) followDevices(in, m);
+    if (SDL_WasInit(SDL_INIT_JOYSTICK) != 0) {
+        // With its events ignored, SDL's pump no longer reads the sticks
+        // (nor looks for new ones): that is done here, when they are read.
+        SDL_JoystickUpdate();
+        followDevices(in, m);
+    }
+    bool down[padButtonCount] = {};
+    bool button = false;
     if (in->controller != nullptr) {
         SDL_GameController* c = in->controller;
-        int x = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX);
-        int y = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY);
+        const int stickX = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX);
+        const int stickY = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY);
+        int x = stickX;
+        int y = stickY;
         // The D-pad pushes the stick all the way.
         if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_LEFT)) x = -32768;
         if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) x = 32767;
@@ -266,16 +365,36 @@ void inputSampleStick(SdlInput* in, Machine& m) {
         if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_DOWN)) y = 32767;
         m.input.liveX = axisReading(x);
         m.input.liveY = axisReading(y);
-        m.input.liveButton = SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_A) != 0;
-        return;
-    }
-    if (in->joystick != nullptr) {
+        button = SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_A) != 0;
+        readPadButtons(in, stickX, stickY, down);
+    } else if (in->joystick != nullptr) {
         SDL_Joystick* j = in->joystick;
         const int axes = SDL_JoystickNumAxes(j);
-        if (axes > 0) m.input.liveX = axisReading(SDL_JoystickGetAxis(j, 0));
-        if (axes > 1) m.input.liveY = axisReading(SDL_JoystickGetAxis(j, 1));
-        if (SDL_JoystickNumButtons(j) > 0) m.input.liveButton = SDL_JoystickGetButton(j, 0) != 0;
+        const int x = axes > 0 ? SDL_JoystickGetAxis(j, 0) : 0;
+        const int y = axes > 1 ? SDL_JoystickGetAxis(j, 1) : 0;
+        if (axes > 0) m.input.liveX = axisReading(x);
+        if (axes > 1) m.input.liveY = axisReading(y);
+        button = SDL_JoystickNumButtons(j) > 0 && SDL_JoystickGetButton(j, 0) != 0;
+        readPadButtons(in, x, y, down);
+    } else {
+        button = m.input.liveButton;  // none plugged in: as followDevices left it
     }
+    notePresses(in, down);
+    if (!button) in->buttonTaken = false;
+    m.input.liveButton = button && !in->buttonTaken;
+}
+
+std::vector<PadButton> inputTakePadPresses(SdlInput* in) {
+    // Copied out, so the list keeps its room: nothing is allocated while
+    // nothing is pressed.
+    std::vector<PadButton> presses(in->presses);
+    in->presses.clear();
+    return presses;
+}
+
+void inputTakeButton(SdlInput* in, Machine& m) {
+    in->buttonTaken = true;
+    m.input.liveButton = false;
 }
 
 void inputSwallowTextOfLastKey(SdlInput* in) { in->swallowText = true; }
@@ -291,6 +410,18 @@ bool isFullscreenKey(const SDL_Event& e) {
     const SDL_Keysym& k = e.key.keysym;
     if (k.sym == SDLK_F11) return true;
     return (k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER) && (k.mod & KMOD_ALT) != 0;
+}
+
+bool isModifierKey(const SDL_Event& e) {
+    return e.type == SDL_KEYDOWN && isModifier(e.key.keysym.sym);
+}
+
+bool isMenuKey(const SDL_Event& e) {
+    return e.type == SDL_KEYDOWN && e.key.repeat == 0 && e.key.keysym.sym == SDLK_F1;
+}
+
+bool isEscapeKey(const SDL_Event& e) {
+    return e.type == SDL_KEYDOWN && e.key.repeat == 0 && e.key.keysym.sym == SDLK_ESCAPE;
 }
 
 bool isScreenshotKey(const SDL_Event& e) {

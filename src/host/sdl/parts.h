@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/player_help.h"
 #include "host/sdl/host.h"
 
 union SDL_Event;
@@ -43,6 +44,26 @@ bool videoWantsPresent(const SdlVideo* v, const Surface& s, std::int64_t nowNs);
 void videoPresentIfDue(SdlVideo* v, Surface& s, std::int64_t nowNs, std::int64_t gameDueNs);
 // When a present it wants will be allowed (or INT64_MAX when none is wanted).
 std::int64_t videoNextDueNs(const SdlVideo* v, const Surface& s, std::int64_t nowNs);
+
+// The host's words over the picture (overlay.cpp): drawn in the window's
+// pixels after the picture, never in the game's screen.
+struct Overlay {
+    std::vector<std::string> notices;  // one box each, stacked in the band
+    NoticeBand band;
+    std::vector<std::string> menu;     // the host's menu, a box in the middle; none when empty
+    int menuSelected = -1;             // its line shown lit
+    bool operator==(const Overlay&) const = default;
+};
+// Shows these words from the next picture on (drawn whole when they changed).
+void videoSetOverlay(SdlVideo* v, const Overlay& overlay);
+// The boxes of the overlay over a picture lying at `picture` in the canvas,
+// in the order drawn; at most `capacity`, returns how many.
+int overlayBoxes(const SDL_Rect& picture, const Overlay& overlay, SDL_Rect* out, int capacity);
+void drawOverlay(SDL_Surface* canvas, const SDL_Rect& picture, const Overlay& overlay);
+// The scale the player asked for (0 for none) and the window's: smaller
+// when the one asked for did not fit the desktop's usable area.
+void videoScale(const SdlVideo* v, int& asked, int& used);
+bool videoFullscreen(const SdlVideo* v);
 
 // ZEB_DEBUG_PRESENTER in the environment: say which way the picture goes.
 void tellPresenter(const char* presenter, const std::string& why);
@@ -88,6 +109,8 @@ void audioSilence(SdlAudio* a, std::int64_t atNs);
 // by the length of the pause.
 void audioHold(SdlAudio* a, std::int64_t atNs);
 void audioResume(SdlAudio* a, std::int64_t shiftNs);
+// The loudness from now on, 0-100 (0 for the sound off).
+void audioVolume(SdlAudio* a, int volume);
 
 // ---- input: keyboard and joysticks ----
 struct SdlInput;
@@ -98,23 +121,38 @@ void inputLoadMappings();
 SdlInput* openInput();
 // The player's key bindings; a key SDL has no name for is told on standard
 // error and left out.
-void inputBindKeys(SdlInput* in, const std::vector<HostOptions::KeyBinding>& keys);
+// A key SDL has no name for is also added to `skipped`.
+void inputBindKeys(SdlInput* in, const std::vector<HostOptions::KeyBinding>& keys,
+                   std::vector<SkippedSetting>& skipped);
 void closeInput(SdlInput* in);
 // Keys typed: pushed to the game's keyboard queue.
 void inputHandleEvent(SdlInput* in, Machine& m, const SDL_Event& e);
-// Copies what the open stick shows now (as of SDL's last event pump) to the
-// live readings, first taking up a stick plugged in or letting go of one
-// pulled out.
+// Reads the sticks and copies what the open one shows now to the live
+// readings, first taking up a stick plugged in or letting go of one pulled
+// out; notes the pad's presses.
 void inputSampleStick(SdlInput* in, Machine& m);
 // A stick is open: there is one to play with, and as nothing wakes a wait
 // when it moves, it is read often.
 bool inputStickOpen(const SdlInput* in);
+// The pad's presses seen by inputSampleStick since the last call, in order:
+// a button that went down, or a direction held on (the stick past half its
+// travel counts as the D-pad).
+std::vector<PadButton> inputTakePadPresses(SdlInput* in);
+// The press of A was the host's: the game sees the button up until A is
+// let go.
+void inputTakeButton(SdlInput* in, Machine& m);
 // The key that ended a pause is not delivered: drop the text it produces.
 void inputSwallowTextOfLastKey(SdlInput* in);
-// Keys the host keeps for itself: the pause, the fullscreen toggle and the
-// screenshot.
+// Keys the host keeps for itself: the pause, the fullscreen toggle, the
+// host's menu and the screenshot.
 bool isPauseKey(const SDL_Event& e);
 bool isFullscreenKey(const SDL_Event& e);
+// Shift, Ctrl, Alt and the like pressed on their own.
+bool isModifierKey(const SDL_Event& e);
+// F1, the host's menu: kept by the host, never seen by the game.
+bool isMenuKey(const SDL_Event& e);
+// Esc, which the host takes for its menu where the game has no use for it.
+bool isEscapeKey(const SDL_Event& e);
 // F12, the screenshot: kept by the host, never seen by the game.
 bool isScreenshotKey(const SDL_Event& e);
 // A key press that ends a pause (not a modifier on its own, not a repeat),

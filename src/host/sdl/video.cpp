@@ -34,6 +34,8 @@ namespace {
 
 // Changed patches handed to the window system at once; more are merged.
 constexpr int maxPatches = 24;
+// The host's boxes over the picture redrawn after a patch: at most these.
+constexpr int maxOverlayBoxes = 12;
 // A present that waits for the refresh is put off while the game is due, but
 // the picture is never held back longer than this.
 constexpr std::int64_t longestPutOffNs = 100000000;
@@ -69,10 +71,19 @@ struct SdlVideo {
     // The canvas changed size at the last present: draw it whole once more.
     bool settling = false;
 
-    // The changed patches of this present, in game pixels, then in window pixels.
+    // The changed patches of this present, in game pixels, then in window
+    // pixels, with the host's boxes drawn again over them.
     std::array<Patch, maxPatches> patches{};
     int patchCount = 0;
-    std::array<SDL_Rect, maxPatches> windowRects{};
+    std::array<SDL_Rect, maxPatches + maxOverlayBoxes> windowRects{};
+
+    // The host's words over the picture, and where their boxes lie.
+    Overlay overlay;
+    std::array<SDL_Rect, maxOverlayBoxes> overlayRects{};
+    int overlayCount = 0;
+
+    int askedScale = 0;  // the player's, 0 for none
+    int scale = 0;       // the window's at its making, or after it was fitted to its frame
 
     std::int64_t lastPresentNs = 0;
     std::int64_t nextPresentNs = 0;     // the earliest time for the next present
@@ -110,12 +121,15 @@ SDL_Rect usableArea(int display) {
     return usable;
 }
 
-// The window's scale: the command line's, or the largest that fits the
-// desktop's usable area (its frame is allowed for once it is known).
+// The window's scale: the player's, or the largest that fits the
+// desktop's usable area (its frame is allowed for once it is known). A
+// scale the player asked for that does not fit is brought down to one that
+// does: a window larger than the desktop hides part of the picture and
+// cannot be moved to see it.
 int windowScale(const HostOptions& o) {
-    if (o.scale > 0) return o.scale;
     const SDL_Rect usable = usableArea(0);
-    return fittingScale(usable.w, usable.h, 0, 0, o.aspectSquare);
+    const int largest = o.scale > 0 ? o.scale : largestWindowScale;
+    return scaleThatFits(largest, usable.w, usable.h, 0, 0, o.aspectSquare);
 }
 
 // How long after the window is made its frame is waited for: a window
@@ -139,8 +153,10 @@ void fitToFrame(SdlVideo* v) {
     if (width != v->fitWidth || height != v->fitHeight) return;  // the player's size now
     const int display = std::max(0, SDL_GetWindowDisplayIndex(v->window));
     const SDL_Rect usable = usableArea(display);
-    const int n = fittingScale(usable.w, usable.h, left + right, top + bottom, v->aspectSquare);
+    const int n =
+        scaleThatFits(v->fitScale, usable.w, usable.h, left + right, top + bottom, v->aspectSquare);
     if (n >= v->fitScale) return;
+    v->scale = n;
     SDL_SetWindowSize(v->window, n * windowUnitWidth, n * windowUnitHeight(v->aspectSquare));
     SDL_SetWindowPosition(v->window, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
                           SDL_WINDOWPOS_CENTERED_DISPLAY(display));
@@ -230,6 +246,31 @@ void drawPatch(SdlVideo* v, SDL_Surface* ws, const std::uint8_t* source, int sou
                       ws->pitch);
 }
 
+// The host's boxes go over the picture after it is drawn: all of them over
+// a whole picture, and again, whole, over a patch that reached into one
+// (their rectangles then join the patches shown). Returns the number of
+// rectangles to show.
+int drawOverlayOver(SdlVideo* v, SDL_Surface* canvas, bool all, int rectCount) {
+    v->overlayCount = overlayBoxes(v->picture, v->overlay, v->overlayRects.data(), maxOverlayBoxes);
+    if (v->overlayCount == 0) return rectCount;
+    bool touched = all;
+    for (int i = 0; i < rectCount && !touched; ++i) {
+        for (int j = 0; j < v->overlayCount && !touched; ++j)
+            touched =
+                SDL_HasIntersection(&v->windowRects[static_cast<std::size_t>(i)],
+                                    &v->overlayRects[static_cast<std::size_t>(j)]) == SDL_TRUE;
+    }
+    if (!touched) return rectCount;
+    drawOverlay(canvas, v->picture, v->overlay);
+    for (int j = 0; j < v->overlayCount; ++j) {
+        SDL_Rect r = v->overlayRects[static_cast<std::size_t>(j)];
+        const SDL_Rect whole{0, 0, canvas->w, canvas->h};
+        if (SDL_IntersectRect(&r, &whole, &r) == SDL_TRUE)
+            v->windowRects[static_cast<std::size_t>(rectCount++)] = r;
+    }
+    return rectCount;
+}
+
 // Finds what changed since the last present and blows it up into the
 // canvas. Returns how many rectangles of the canvas (in windowRects) changed,
 // -1 when all of it did; 0 when none did or drawing failed.
@@ -295,6 +336,7 @@ int drawChanges(SdlVideo* v, Surface& s, bool cursorShown, SDL_Surface* canvas) 
         v->windowRects[static_cast<std::size_t>(rectCount++)] = {
             v->picture.x + x0, v->picture.y + y0, x1 - x0 + 1, y1 - y0 + 1};
     }
+    rectCount = drawOverlayOver(v, canvas, all, rectCount);
     if (SDL_MUSTLOCK(canvas)) SDL_UnlockSurface(canvas);
     return all ? -1 : rectCount;
 }
@@ -350,6 +392,8 @@ SdlVideo* openVideo(const HostOptions& options) {
     SdlVideo* v = new SdlVideo;
     v->aspectSquare = options.aspectSquare;
     const int scale = windowScale(options);
+    v->askedScale = options.scale;
+    v->scale = scale;
     const int width = scale * windowUnitWidth;
     const int height = scale * windowUnitHeight(options.aspectSquare);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -368,7 +412,7 @@ SdlVideo* openVideo(const HostOptions& options) {
     }
     SDL_SetWindowMinimumSize(v->window, 320, 200);
     setWindowIcon(v->window);
-    if (options.scale <= 0 && !options.fullscreen) {
+    if ((options.scale <= 0 || scale < options.scale) && !options.fullscreen) {
         v->fitPending = true;
         v->fitScale = scale;
         v->fitWidth = width;
@@ -432,6 +476,22 @@ bool toggleFullscreen(SdlVideo* v) {
 }
 
 void videoSetTitle(SdlVideo* v, const char* title) { SDL_SetWindowTitle(v->window, title); }
+
+void videoSetOverlay(SdlVideo* v, const Overlay& overlay) {
+    if (overlay == v->overlay) return;
+    v->overlay = overlay;
+    // Drawn whole: what the old boxes covered comes back with the picture.
+    v->redraw = true;
+}
+
+void videoScale(const SdlVideo* v, int& asked, int& used) {
+    asked = v->askedScale;
+    used = v->scale;
+}
+
+bool videoFullscreen(const SdlVideo* v) {
+    return (SDL_GetWindowFlags(v->window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
 
 bool videoWantsPresent(const SdlVideo* v, const Surface& s, std::int64_t nowNs) {
     return v->redraw || !v->shownAny || s.version != v->shownVersion || s.mode != v->shownMode ||

@@ -509,4 +509,168 @@ TEST_F(SdlWindowKeys, F11AndAltEnterToggleFullscreenAndNeverReachTheGame) {
     }
 }
 
+// The host's boxes over the picture: blue paper framed in white, as the
+// PC's text screens drew them; neither colour is in the game's pictures
+// these tests show (the first palette, and the grey text page).
+constexpr std::uint32_t noticePaper = 0x0000AA;
+constexpr std::uint32_t noticeInk = 0xFFFFFF;
+
+// The boxes a photograph shows, counted down the middle column, where
+// every box lies: a white frame with blue below it and the picture above.
+int boxesShown(const Image& photo) {
+    const int x = photo.width / 2;
+    int boxes = 0;
+    for (int y = 0; y + 1 < photo.height; ++y) {
+        const bool above =
+            y > 0 && (photo.at(x, y - 1) == noticeInk || photo.at(x, y - 1) == noticePaper);
+        if (photo.at(x, y) == noticeInk && photo.at(x, y + 1) == noticePaper && !above) ++boxes;
+    }
+    return boxes;
+}
+
+int pixelsOf(const Image& photo, std::uint32_t colour) {
+    return static_cast<int>(std::count(photo.rgb.begin(), photo.rgb.end(), colour));
+}
+
+struct NoticeCase {
+    const char* name;
+    std::string windowManager;
+    std::vector<std::string> toFullscreen;  // the steps that go to fullscreen first
+    int width;
+};
+
+void PrintTo(const NoticeCase& c, std::ostream* os) { *os << c.name; }
+
+class SdlNotices : public SdlWindowKeys, public ::testing::WithParamInterface<NoticeCase> {};
+
+// A pause says so in a box over the picture, in a window and in
+// fullscreen, and the box goes without a trace: the picture after it is
+// the picture before it, pixel for pixel. F1 turns the pause into the
+// host's menu, whose Leave ends the program as Esc in the main menu does.
+// The screen dump and the --screenshot written at that end are exactly
+// those of the same run headless: nothing of the host's is in them. (A
+// replay, so that the title stands still on the same picture each time.)
+TEST_P(SdlNotices, ShowOverThePictureAndNeverInIt) {
+    const NoticeCase& c = GetParam();
+    std::vector<std::string> steps = {"window", "focus", settle};
+    steps.insert(steps.end(), c.toFullscreen.begin(), c.toFullscreen.end());
+    // Each photograph once the window has the width of the case.
+    const auto photo = [&](const char* name) {
+        std::string step = "photo:";
+        step += name;
+        step += ':';
+        step += std::to_string(c.width);
+        return step;
+    };
+    for (const std::string& s :
+         {photo("plain.xwd"), std::string("key:Pause"), std::string("await-title:paused"),
+          photo("paused.xwd"), std::string("click"), std::string("await-title:!paused"),
+          photo("resumed.xwd"), std::string("key:F1"), photo("menu.xwd"), std::string("key:Up"),
+          std::string("key:Return"), std::string("exit:60")})
+        steps.push_back(s);
+    const Driven d = drive({"--stop-at", "100000", "--dump-screen", "screen.pgm", "--screenshot",
+                            "shot.png", "--dump-state", "state.txt"},
+                           steps, "0 key x\n", c.windowManager);
+    ASSERT_EQ(d.after("exit").substr(0, 2), "0 ") << d.errors;
+    EXPECT_EQ(d.after("title"), "Zeb - paused");
+    Image plain, paused, resumed, menu;
+    ASSERT_TRUE(readPhoto(d, "plain.xwd", plain));
+    ASSERT_TRUE(readPhoto(d, "paused.xwd", paused));
+    ASSERT_TRUE(readPhoto(d, "resumed.xwd", resumed));
+    ASSERT_TRUE(readPhoto(d, "menu.xwd", menu));
+    EXPECT_EQ(plain.width, c.width);
+    EXPECT_EQ(boxesShown(plain), 0) << "a replay is watched: no hints";
+    EXPECT_EQ(boxesShown(paused), 1);
+    EXPECT_GT(pixelsOf(paused, noticeInk), 200) << "the words";
+    EXPECT_TRUE(resumed.rgb == plain.rgb) << "the picture as it was before the pause";
+    EXPECT_EQ(boxesShown(menu), 1);
+    EXPECT_GT(pixelsOf(menu, noticePaper), 4 * pixelsOf(paused, noticePaper))
+        << "the menu is larger than a notice";
+
+    // The same recording headless: the same screen, state aside from the
+    // clock, and picture.
+    const zebtest::ZebRun headless = zebtest::runZeb(d.recording, {"--screenshot", "shot.png"});
+    ASSERT_EQ(headless.status, 0) << headless.errors;
+    EXPECT_EQ(readFile(d.dir + "/screen.pgm"), readFile(headless.dir + "/screen.pgm"));
+    EXPECT_EQ(readFile(d.dir + "/shot.png"), readFile(headless.dir + "/shot.png"));
+    const zebtest::Picture shot = zebtest::readPng(d.dir + "/shot-4x3.png");
+    EXPECT_EQ(std::count(shot.pixels.begin(), shot.pixels.end(), noticePaper), 0);
+    std::error_code ec;
+    std::filesystem::remove_all(headless.dir, ec);
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, SdlNotices,
+                         ::testing::Values(NoticeCase{"inAWindow", "", {}, 320},
+                                           NoticeCase{"inFullscreen", "jwm", {"key:F11"}, 1024}),
+                         [](const ::testing::TestParamInfo<NoticeCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The host's menu holds the clock as a pause does, opens with Esc where
+// the game has no use for it (here the level prompt) and with F1 anywhere,
+// and none of its keys reaches the game or the recording; the volume set
+// there is remembered for the next start; Leave ends the program with
+// status 0.
+TEST_F(SdlWindowKeys, TheHostsMenuHoldsTheClockAndLeaves) {
+    // Esc is the host's once the level prompt is up (the photograph waits
+    // for it); typed before, it would be the game's, which drops it there.
+    // The room moves on and cannot be awaited: F1 waits for the game to
+    // have read the 3, which the menu's Leave would otherwise never let it.
+    const Driven d = drive(
+        {}, {"window",     "focus",          settle,    "key:x",    "key:p",    "photo:prompt.xwd",
+             "key:Escape", "photo:menu.xwd", "sleep:2", "key:Down", "key:Down", "key:Down",
+             "key:Left",   "key:Escape",     "key:3",   settle,     "key:F1",   "key:Up",
+             "key:Return", "exit:60"});
+    ASSERT_EQ(d.after("exit").substr(0, 2), "0 ") << d.errors;
+    EXPECT_EQ(keysRead(d.recording), (std::vector<std::string>{"x", "p", "3"})) << d.recording;
+    EXPECT_LT(keyTime(d.recording, "3") - keyTime(d.recording, "p"), 1500)
+        << "the 2 s in the menu did not count\n"
+        << d.recording;
+    EXPECT_NE(d.recording.find(" stop\n"), std::string::npos) << d.recording;
+    const std::string settings = readFile(d.dir + "/config/zeb/zeb.conf");
+    EXPECT_NE(settings.find("\nvolume = 90\n"), std::string::npos) << settings;
+    Image menu;
+    ASSERT_TRUE(readPhoto(d, "menu.xwd", menu));
+    EXPECT_GT(pixelsOf(menu, noticePaper), 10000) << "the menu over the level prompt";
+}
+
+struct StartCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string settings;
+    int width;
+    int boxes;
+};
+
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
+
+class SdlStartNotices : public SdlWindowKeys, public ::testing::WithParamInterface<StartCase> {};
+
+// What the start-up could not do as the player asked is told over the
+// picture as well as on standard error: a scale too big for the desktop
+// (brought down to the largest that fits: 3 on the 1024x768 screen), a line
+// of zeb.conf skipped. The instructions page shows its own hint besides.
+TEST_P(SdlStartNotices, TellWhatCouldNotBeDone) {
+    const StartCase& c = GetParam();
+    const Driven d =
+        drive(c.args, {"window", "focus", settle, "photo:start.xwd", "key:Escape", "exit:60"}, "",
+              "", "", c.settings);
+    ASSERT_EQ(d.after("exit").substr(0, 2), "0 ") << d.errors;
+    Image start;
+    ASSERT_TRUE(readPhoto(d, "start.xwd", start));
+    EXPECT_EQ(start.width, c.width);
+    EXPECT_EQ(boxesShown(start), c.boxes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Window, SdlStartNotices,
+    ::testing::Values(
+        StartCase{"nothingToTell", {}, "", 320, 1},
+        StartCase{"scaleTooBig", {"--scale", "16"}, "", 960, 2},
+        StartCase{"settingSkipped", {}, "nonsense here\n", 320, 2},
+        // Three lines skipped: two named, one counted.
+        StartCase{
+            "all", {"--scale", "16"}, "nonsense\nscale = 2\nspeed = 1\nkey Nope = Up\n", 960, 5}),
+    [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
