@@ -12,8 +12,9 @@ void zeb_page_problem(const char* line);
 // Fetches the script the address names (or takes the one the player picked)
 // into the file `into`; 0, or a problem line written to `problem`.
 int zeb_load_script(const char* path, const char* into, char* problem, int capacity);
-// The picture's shape, before anything is shown.
-void zeb_page_setup(int aspectSquare, int headless);
+// The picture's shape, before anything is shown, and whether the player's
+// devices play (not headless, no script).
+void zeb_page_setup(int aspectSquare, int headless, int scripted);
 // The run is over: its exit status, whether the stop time ended it, and the
 // texts of the dumps, the sound log and the recording.
 void zeb_run_ended(int status, int stopped, const char* state, int stateLength, const char* screen,
@@ -34,8 +35,8 @@ bool webLoadScript(const std::string& path, const char* into, std::string& probl
     return false;
 }
 
-void webPageSetup(bool aspectSquare, bool headless) {
-    zeb_page_setup(aspectSquare ? 1 : 0, headless ? 1 : 0);
+void webPageSetup(bool aspectSquare, bool headless, bool scripted) {
+    zeb_page_setup(aspectSquare ? 1 : 0, headless ? 1 : 0, scripted ? 1 : 0);
 }
 
 void webRunEnded(int status, bool stopped, const std::string& state, const std::string& screen,
