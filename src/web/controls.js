@@ -132,9 +132,8 @@ function createZebControls(page) {
       return ['No joystick: C in the menu switches to the keyboard (a pad shows once a button ' +
               'of it is pressed)'];
     }
-    if (playing && s.keyboard && s.padPresent && s.device === 'pad') {
-      return ['Keyboard control: the pad plays under joystick control; Start in the menu ' +
-              'switches'];
+    if (s.screen === 'menu' && s.keyboard && s.padPresent && s.device === 'pad') {
+      return ['Keyboard control: the pad plays under joystick control (Start, then C)'];
     }
     return [];
   }
@@ -188,8 +187,9 @@ function createZebControls(page) {
     notice.hidden = parts.length === 0;
     notice.textContent = '';
     parts.forEach(function(part, i) {
+      if (i > 0) notice.appendChild(document.createTextNode(' '));
       if (i % 2 === 0) {
-        notice.appendChild(document.createTextNode((i > 0 ? ' ' : '') + part + ' '));
+        notice.appendChild(document.createTextNode(part));
       } else {
         var big = document.createElement('b');
         big.textContent = part;
@@ -445,7 +445,7 @@ function createZebControls(page) {
   // A click or a tap on the picture ends a pause or closes the menu, and
   // passes the title as a key does.
   view.addEventListener('pointerdown', function(e) {
-    if (s.run === null || !s.devices) return;
+    if (s.run === null) return;
     if (s.menuOpen) {
       if (!menu.contains(e.target)) closeMenu();
       return;
@@ -453,7 +453,7 @@ function createZebControls(page) {
     if (s.paused) {
       e.preventDefault();
       send('zebGoOn');
-    } else if (mode() === 'start') {
+    } else if (s.devices && mode() === 'start') {
       key('Enter');
     }
   });
@@ -521,6 +521,7 @@ function createZebControls(page) {
 
     // The run is over; `endPage` when the page shows its end ("play again").
     runEnded: function(endPage) {
+      stopEndPoll();
       letGoAll();
       s.run = null;
       s.paused = false;
@@ -546,8 +547,8 @@ function createZebControls(page) {
         }
       }
       render();
-      // A phone brings its keyboard up only for a tap on the field; other
-      // screens have the field ready at once.
+      // Typing goes into the field at once; a phone brings its own keyboard
+      // up only when the player taps the field.
       if (screen !== was && screen === 'nameEntry' && s.touchOn && s.device === 'touch') {
         nameField.focus({preventScroll: true});
       }

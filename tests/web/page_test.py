@@ -729,7 +729,7 @@ class WithoutKeyboard(unittest.TestCase):
         self.await_stage('control', 'joystick')
         self.tap_key('P')
         self.await_stage('screen', 'levelPrompt')
-        self.assertEqual(self.notice(), 'Tap a level, 1 to 5 ')
+        self.assertEqual(self.notice(), 'Tap a level, 1 to 5')
         self.tap_key('1')
         self.await_stage('screen', 'room')
         # Joystick control: the stick and its button, not the keys.
@@ -805,7 +805,7 @@ class WithoutKeyboard(unittest.TestCase):
         self.tap_key('Right')
         self.tap_key('Space')
         self.await_stage('screen', 'nameEntry')
-        self.assertEqual(self.notice(), 'Tap the field to type your name, then Enter ')
+        self.assertEqual(self.notice(), 'Tap the field to type your name, then Enter')
         # The phone's keyboard types into the field (text, no key events);
         # the page's Backspace key erases in the field and in the game.
         self.tap('#name-field')
