@@ -116,7 +116,9 @@ function createZebControls(page) {
   function noticeParts() {
     if (s.run === null || !s.devices || s.paused || s.menuOpen) return [];
     if (s.screen === 'levelPrompt') {
-      if (s.device === 'pad') return ['Level', String(s.level), 'up and down change it, A plays it'];
+      if (s.device === 'pad') {
+        return ['Level', String(s.level), 'up and down change it, A plays it'];
+      }
       return [s.device === 'touch' ? 'Tap a level, 1 to 5' : 'Type a level, 1 to 5'];
     }
     if (s.screen === 'nameEntry') {
@@ -179,7 +181,9 @@ function createZebControls(page) {
     });
     var items = visibleItems();
     s.menuIndex = Math.min(s.menuIndex, items.length - 1);
-    menuItems.forEach(function(item) { item.classList.toggle('selected', item === items[s.menuIndex]); });
+    menuItems.forEach(function(item) {
+      item.classList.toggle('selected', item === items[s.menuIndex]);
+    });
 
     pausedNote.hidden = !s.paused || s.menuOpen;
     pausedNote.textContent = pausedText();
@@ -442,8 +446,9 @@ function createZebControls(page) {
     document.addEventListener(type, function(e) { letGo(e.pointerId); });
   });
 
-  // A click or a tap on the picture ends a pause or closes the menu, and
-  // passes the title as a key does.
+  // A click or a tap on the picture ends a pause or closes the menu,
+  // passes the title as a key does, and in the name entry brings up the
+  // phone's keyboard as a tap on the field does.
   view.addEventListener('pointerdown', function(e) {
     if (s.run === null) return;
     if (s.menuOpen) {
@@ -455,6 +460,9 @@ function createZebControls(page) {
       send('zebGoOn');
     } else if (s.devices && mode() === 'start') {
       key('Enter');
+    } else if (s.touchOn && mode() === 'name') {
+      e.preventDefault();
+      nameField.focus({preventScroll: true});
     }
   });
 

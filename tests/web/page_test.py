@@ -547,7 +547,8 @@ SHOWN_CONTROLS = '''
       const side = pad.getBoundingClientRect().toJSON();
       for (const c of pad.querySelectorAll(
           '[data-zeb-key], [data-zeb-stick], [data-zeb-button], #menu-key')) {
-        if (c.getClientRects().length > 0) boxes.push([pad.id, side, c.getBoundingClientRect().toJSON()]);
+        if (c.getClientRects().length === 0) continue;
+        boxes.push([pad.id, side, c.getBoundingClientRect().toJSON()]);
       }
     }
     return boxes;'''
@@ -746,7 +747,7 @@ class WithoutKeyboard(unittest.TestCase):
         self.touch('touchMove', (1, right, sy))
         b.await_js('return window.zebAudio.loud > 0;', 'his footsteps')
         self.touch('touchStart', (1, right, sy), (2, bx, by))
-        time.sleep(0.3)  # the button held for a few frames
+        time.sleep(0.6)  # the button held for some frames
         self.touch('touchEnd', (2, bx, by))
         time.sleep(0.3)
         self.touch('touchEnd', (1, right, sy))
@@ -806,9 +807,13 @@ class WithoutKeyboard(unittest.TestCase):
         self.tap_key('Space')
         self.await_stage('screen', 'nameEntry')
         self.assertEqual(self.notice(), 'Tap the field to type your name, then Enter')
-        # The phone's keyboard types into the field (text, no key events);
-        # the page's Backspace key erases in the field and in the game.
+        # The phone's keyboard types into the field (text, no key events),
+        # brought up by a tap on the field or on the picture; the page's
+        # Backspace key erases in the field and in the game.
         self.tap('#name-field')
+        b.await_js('return document.activeElement.id === "name-field";', 'the field focused')
+        b.js('document.activeElement.blur();')
+        self.tap('#screen')
         b.await_js('return document.activeElement.id === "name-field";', 'the field focused')
         b.driver.execute_cdp_cmd('Input.insertText', {'text': 'TOUX'})
         self.tap_key('Backspace')
