@@ -43,9 +43,12 @@ target_link_options(zeb_web PRIVATE
   -lidbfs.js
   --js-library ${ZEB_WEB_DIR}/library_zeb.js
   --pre-js ${ZEB_WEB_DIR}/module.js
-  --extern-post-js ${ZEB_WEB_DIR}/page.js)
+  # SHELL: keeps the option twice; CMake would drop a repeated one.
+  "SHELL:--extern-post-js ${ZEB_WEB_DIR}/controls.js"
+  "SHELL:--extern-post-js ${ZEB_WEB_DIR}/page.js")
 set_property(TARGET zeb_web APPEND PROPERTY LINK_DEPENDS
-  ${ZEB_WEB_DIR}/library_zeb.js ${ZEB_WEB_DIR}/module.js ${ZEB_WEB_DIR}/page.js)
+  ${ZEB_WEB_DIR}/library_zeb.js ${ZEB_WEB_DIR}/module.js ${ZEB_WEB_DIR}/controls.js
+  ${ZEB_WEB_DIR}/page.js)
 
 add_custom_command(
   OUTPUT ${ZEB_SITE_DIR}/index.html

@@ -43,13 +43,21 @@ mergeInto(LibraryManager.library, {
     Module.zebPage.paused(paused != 0);
   },
 
+  zeb_page_view: function(screen, keyboard) {
+    Module.zebPage.view(UTF8ToString(screen), keyboard != 0);
+  },
+
+  zeb_page_pad: function(present, buttons) {
+    Module.zebPage.pad(present != 0, buttons);
+  },
+
   zeb_page_problem: function(line) {
     Module.zebPage.problem(UTF8ToString(line));
   },
 
   zeb_page_setup__deps: ['$IDBFS'],
-  zeb_page_setup: function(aspectSquare, headless) {
-    Module.zebPage.setup(Module, aspectSquare != 0, headless != 0);
+  zeb_page_setup: function(aspectSquare, headless, scripted) {
+    Module.zebPage.setup(Module, aspectSquare != 0, headless != 0, scripted != 0);
   },
 
   // The script of the run: the file the player picked, or the one the

@@ -47,6 +47,37 @@ Module['zebCanvasSize'] = function(width, height) {
   _zeb_canvas_size(width, height);
 };
 
+// What the page's own controls (controls.js) send the game: a key by its
+// script name ("P", "Enter", "Left") and typed text into the keyboard
+// queue, the touch stick (x and y from -1 to 1, held or let go) and its
+// button, the pause and its end, and the player leaving.
+Module['zebKey'] = function(name) {
+  stringToUTF8(name, _zeb_page_text(), 64);
+  _zeb_page_key();
+};
+Module['zebType'] = function(text) {
+  // One character at a time: the page's text holds a few bytes only.
+  for (var c of text) {
+    stringToUTF8(c, _zeb_page_text(), 64);
+    _zeb_page_type();
+  }
+};
+Module['zebStick'] = function(x, y, held) {
+  _zeb_page_stick(x, y, held ? 1 : 0);
+};
+Module['zebButton'] = function(down) {
+  _zeb_page_button(down ? 1 : 0);
+};
+Module['zebPause'] = function() {
+  _zeb_page_pause();
+};
+Module['zebGoOn'] = function() {
+  _zeb_page_go_on();
+};
+Module['zebLeave'] = function() {
+  _zeb_page_leave();
+};
+
 // Another run takes the page: this one hears no more keys and never wakes.
 Module['zebStop'] = function() {
   Module['zebPage'].stopped = true;

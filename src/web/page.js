@@ -1,14 +1,14 @@
 // The page around the game: the picture, the sound, the controls under the
 // picture, and the start and end of a run. Every run is one instance of the
 // game's module (createZeb); a recording picked from a file, or "play again",
-// starts a fresh one in place of the last.
+// starts a fresh one in place of the last. The controls beside the picture
+// (touch, the pad's typing, the notices) are controls.js's.
 (function() {
   'use strict';
 
-  var stage = document.getElementById('stage');
+  var view = document.getElementById('view');
   var screen = document.getElementById('screen');
   var message = document.getElementById('message');
-  var pausedNote = document.getElementById('paused');
   var ending = document.getElementById('end');
   var recordSwitch = document.getElementById('record');
   var picker = document.getElementById('pick');
@@ -56,8 +56,8 @@
   function layout() {
     var aspect = aspectSquare ? 320 / 200 : 4 / 3;
     var ratio = window.devicePixelRatio || 1;
-    var areaWidth = Math.floor(stage.clientWidth * ratio);
-    var areaHeight = Math.floor(stage.clientHeight * ratio);
+    var areaWidth = Math.floor(view.clientWidth * ratio);
+    var areaHeight = Math.floor(view.clientHeight * ratio);
     var width = areaWidth;
     var height = Math.floor(width / aspect);
     if (height > areaHeight) {
@@ -131,11 +131,17 @@
 
   // ---- sound: Web Audio, started by the first key (browsers refuse sound
   // before the player does something), resting while the speaker is silent.
-  var speaker = {context: null, node: null, module: null, resting: false};
+  // The page's menu mutes it (the game's own sound switch is S in its menu).
+  var speaker = {context: null, node: null, module: null, resting: false, muted: false};
   window.zebAudio = {started: false, callbacks: 0, loud: 0};
 
   function startSound() {
     var run = current;
+    // Audio made before the browser allowed it (at a pad's button) waits
+    // for the next key or touch.
+    if (speaker.context !== null && speaker.context.state === 'suspended' && !speaker.resting) {
+      speaker.context.resume();
+    }
     if (speaker.context !== null || run === null || run.module === null || run.headless) return;
     var AudioContext = window.AudioContext || window.webkitAudioContext;
     if (!AudioContext) return;
@@ -153,6 +159,7 @@
         out.fill(0);
         return;
       }
+      if (speaker.muted) out.fill(0);
       for (var i = 0; i < out.length; i++) {
         if (out[i] > 0.001 || out[i] < -0.001) {
           window.zebAudio.loud++;
@@ -193,6 +200,13 @@
     }
   }, true);
   window.addEventListener('pointerdown', startSound, true);
+
+  var controls = createZebControls({
+    layout: layout,
+    toggleFullscreen: toggleFullscreen,
+    setMuted: function(muted) { speaker.muted = muted; },
+    again: function() { startRun(null); },
+  });
 
   // ---- runs ----
 
@@ -236,10 +250,11 @@
       lastError: '',
       pictureData: null,
 
-      setup: function(module, square, headless) {
+      setup: function(module, square, headless, scripted) {
         this.module = module;
         this.headless = headless;
         aspectSquare = square;
+        controls.runStarted(module, headless, scripted);
         layout();
         module.zebCanvasSize(pictureWidth, pictureHeight);
       },
@@ -282,7 +297,19 @@
       rememberControl: rememberControl,
 
       paused: function(paused) {
-        pausedNote.hidden = !paused;
+        controls.paused(paused);
+      },
+
+      // The screen the game is on, and whether the keyboard is the control.
+      view: function(screenName, keyboard) {
+        controls.view(screenName, keyboard);
+      },
+
+      // The first pad: there or not, and its buttons held. Its first press
+      // may start the sound where the browser takes it for the player's act.
+      pad: function(present, buttons) {
+        if (buttons !== 0) startSound();
+        controls.pad(present, buttons);
       },
 
       problem: function(line) {
@@ -312,14 +339,15 @@
         };
         if (recordSwitch.checked) offerRecording(result.record);
         stopSound();
-        pausedNote.hidden = true;
+        var left = !result.stopped && result.status === 0;
+        controls.runEnded(left);
         if (result.stopped) return;
         if (result.status !== 0) {
           // A failed file operation: the line the desktop program writes.
           this.problem(this.lastError || 'zeb: the game ended with status ' + result.status);
           return;
         }
-        // Esc in the menu: the player has left the game.
+        // Esc in the menu, or Leave in the page's menu: the player has left the game.
         screen.hidden = true;
         ending.hidden = false;
       },
@@ -329,9 +357,9 @@
   function startRun(picked) {
     if (current !== null && current.module !== null) current.module.zebStop();
     stopSound();
+    controls.runEnded(false);
     ending.hidden = true;
     message.hidden = true;
-    pausedNote.hidden = true;
     screen.hidden = false;
     delete window.zebResult;
     // The address's options, with a picked recording in place of its script.

@@ -13,8 +13,9 @@ void zeb_page_problem(const char* line);
 // Fetches the script the address names (or takes the one the player picked)
 // into the file `into`; 0, or a problem line written to `problem`.
 int zeb_load_script(const char* path, const char* into, char* problem, int capacity);
-// The picture's shape, before anything is shown.
-void zeb_page_setup(int aspectSquare, int headless);
+// The picture's shape, before anything is shown, and whether the player's
+// devices play (not headless, no script).
+void zeb_page_setup(int aspectSquare, int headless, int scripted);
 // The control the player last chose with C in the menu, as the page keeps
 // it: 1 the keyboard, 2 the joystick, 0 none.
 int zeb_remembered_control();
@@ -39,8 +40,8 @@ bool webLoadScript(const std::string& path, const char* into, std::string& probl
     return false;
 }
 
-void webPageSetup(bool aspectSquare, bool headless) {
-    zeb_page_setup(aspectSquare ? 1 : 0, headless ? 1 : 0);
+void webPageSetup(bool aspectSquare, bool headless, bool scripted) {
+    zeb_page_setup(aspectSquare ? 1 : 0, headless ? 1 : 0, scripted ? 1 : 0);
 }
 
 StartControl webRememberedControl() {

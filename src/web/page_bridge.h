@@ -15,8 +15,9 @@ void webPageProblem(const RunProblem& problem);
 // Fetches the script the address names (or takes the one the player picked)
 // into the file `into`; false, with the line that says why, if it cannot.
 bool webLoadScript(const std::string& path, const char* into, std::string& problem);
-// The picture's shape, before anything is shown.
-void webPageSetup(bool aspectSquare, bool headless);
+// The picture's shape, before anything is shown, and whether the player's
+// devices play (not headless, no script): the page shows its controls then.
+void webPageSetup(bool aspectSquare, bool headless, bool scripted);
 // The control the player last chose with C in the menu, kept by the page
 // for the site; automatic when none is.
 StartControl webRememberedControl();

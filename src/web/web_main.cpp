@@ -162,7 +162,7 @@ int main(int argc, char** argv) {
     // As with --headless: a replay with no stop time ends where its script does.
     run.machine.endWhenScriptSpent =
         opt.host.headless && run.machine.input.scripted && run.machine.stopAtUs < 0;
-    webPageSetup(opt.aspectSquare, opt.host.headless);
+    webPageSetup(opt.aspectSquare, opt.host.headless, run.machine.input.scripted);
     openWebHost(run.machine, opt.host);
     // The control the game starts under, as on the desktop: the address's;
     // else a replay's own (the script's line, or the joystick); else the

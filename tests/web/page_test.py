@@ -533,6 +533,426 @@ class Playing(unittest.TestCase):
                 self.assertIsNone(b.js('return window.zebFirstPicture;'), 'nothing started')
 
 
+# Counts the key events the page sees, so a test can show it played without
+# a single one.
+COUNT_KEYS = '''
+    window.zebKeyEvents = 0;
+    for (const type of ['keydown', 'keypress', 'keyup']) {
+      window.addEventListener(type, () => { window.zebKeyEvents++; }, true);
+    }'''
+
+# The browser's gamepads, as the page reads them, replaced by one the test
+# holds: a pad of the standard layout, plugged in from the start, whose
+# buttons the test holds (fakePad.held) and whose left stick it pushes.
+FAKE_PAD = '''
+    window.fakePad = {x: 0, y: 0, held: [], reads: 0};
+    navigator.getGamepads = function() {
+      const p = window.fakePad;
+      p.reads++;
+      const buttons = [];
+      for (let i = 0; i < 17; i++) {
+        const pressed = p.held.includes(i);
+        buttons.push({pressed: pressed, touched: pressed, value: pressed ? 1 : 0});
+      }
+      return [{id: 'test pad', index: 0, connected: true, mapping: 'standard',
+               timestamp: performance.now(), axes: [p.x, p.y, 0, 0], buttons: buttons}];
+    };'''
+
+# HS.DAT in the browser's storage, as the page keeps it (Emscripten's IDBFS:
+# the database of the folder /data, one entry a file).
+STORE_HIGH_SCORES = '''
+    const [bytes, done] = arguments;
+    const request = indexedDB.open('/data');
+    request.onerror = () => done('cannot open the storage');
+    request.onsuccess = () => {
+      const store = request.result.transaction('FILE_DATA', 'readwrite').objectStore('FILE_DATA');
+      const get = store.get('/data/HS.DAT');
+      get.onsuccess = () => {
+        const entry = get.result;
+        entry.contents = new Uint8Array(bytes);
+        entry.timestamp = new Date();
+        store.put(entry, '/data/HS.DAT').onsuccess = () => done('stored');
+      };
+    };'''
+
+# The controls of the page's sides that are shown: [side, its box, the
+# control's box].
+SHOWN_CONTROLS = '''
+    const boxes = [];
+    for (const pad of document.querySelectorAll('.pad')) {
+      const side = pad.getBoundingClientRect().toJSON();
+      for (const c of pad.querySelectorAll(
+          '[data-zeb-key], [data-zeb-stick], [data-zeb-button], #menu-key')) {
+        if (c.getClientRects().length === 0) continue;
+        boxes.push([pad.id, side, c.getBoundingClientRect().toJSON()]);
+      }
+    }
+    return boxes;'''
+
+# A high-score table no game can miss (every score -1).
+LOW_TABLE = b''.join(b'ZEB\r\n-1 \r\n' for _ in range(5)) + b'\x1a'
+
+
+def recorded(recording, *events):
+    """The recording's lines of these events, without their times."""
+    return [line.split(' ', 1)[1] for line in recording.splitlines()
+            if len(line.split()) >= 2 and line.split()[1] in events]
+
+
+class WithoutKeyboard(unittest.TestCase):
+    """A player with a touch screen or a gamepad alone: the page's own
+    controls type what the game asks for into the keyboard queue, so the
+    recording replays on the desktop to the same end, and not one key event
+    is sent."""
+
+    def setUp(self):
+        self.browser = Browser()
+        self.browser.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument',
+                                            {'source': COUNT_KEYS})
+        self.work = tempfile.mkdtemp(prefix='zeb-web-')
+
+    def tearDown(self):
+        try:
+            self.assertEqual(self.browser.script_errors(), [])
+        finally:
+            self.browser.quit()
+            shutil.rmtree(self.work, ignore_errors=True)
+
+    # ---- the page ----
+
+    def touch_screen(self, width, height):
+        b = self.browser
+        b.driver.set_window_size(width, height)
+        b.driver.execute_cdp_cmd('Emulation.setTouchEmulationEnabled',
+                                 {'enabled': True, 'maxTouchPoints': 5})
+
+    def with_pad(self):
+        self.browser.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument',
+                                            {'source': FAKE_PAD})
+
+    def open(self, query):
+        self.browser.open(query)
+        self.browser.await_js('return window.zebFirstPicture !== undefined;', 'the picture')
+
+    def stage(self, name):
+        return self.browser.js('return document.getElementById("stage").dataset[arguments[0]];',
+                               name)
+
+    def await_stage(self, name, value):
+        self.browser.await_js(
+            'return document.getElementById("stage").dataset[arguments[0]] === arguments[1];',
+            '%s %s' % (name, value), name, value)
+
+    def visible(self, selector):
+        return self.browser.js(
+            'const e = document.querySelector(arguments[0]);'
+            'return e !== null && e.getClientRects().length > 0;', selector)
+
+    def await_visible(self, selector, shown=True):
+        self.browser.await_js(
+            'const e = document.querySelector(arguments[0]);'
+            'return (e !== null && e.getClientRects().length > 0) === arguments[1];',
+            '%s %s' % (selector, 'shown' if shown else 'gone'), selector, shown)
+
+    def notice(self):
+        return self.browser.js('const n = document.getElementById("notice");'
+                               'return n.hidden ? "" : n.textContent;')
+
+    def box(self, selector):
+        return self.browser.js('return document.querySelector(arguments[0])'
+                               '.getBoundingClientRect().toJSON();', selector)
+
+    def centre(self, selector):
+        r = self.box(selector)
+        return r['left'] + r['width'] / 2, r['top'] + r['height'] / 2
+
+    def touch(self, kind, *points):
+        """Fingers (id, x, y) put down, moved or lifted."""
+        self.browser.driver.execute_cdp_cmd(
+            'Input.dispatchTouchEvent',
+            {'type': kind, 'touchPoints': [{'x': x, 'y': y, 'id': i} for i, x, y in points]})
+
+    def tap(self, selector):
+        self.assertTrue(self.visible(selector), selector + ' is shown')
+        x, y = self.centre(selector)
+        self.touch('touchStart', (9, x, y))
+        self.touch('touchEnd', (9, x, y))
+
+    def tap_key(self, name):
+        self.tap('[data-zeb-key="%s"]' % name)
+
+    def press(self, *buttons):
+        """The pad's buttons held until the game has looked at the pad a few
+        times, then let go as long."""
+        b = self.browser
+        b.js('fakePad.held = arguments[0]; fakePad.reads = 0;', list(buttons))
+        b.await_js('return fakePad.reads >= 3;', 'the pad read')
+        b.js('fakePad.held = []; fakePad.reads = 0;')
+        b.await_js('return fakePad.reads >= 3;', 'the pad read')
+
+    def seed_high_scores(self, table):
+        """HS.DAT for the page, and beside the desktop's replay of it."""
+        b = self.browser
+        b.open('?headless=1&stop-at=1')  # makes the storage, with the default table
+        b.result()
+        self.assertEqual(b.driver.execute_async_script(STORE_HIGH_SCORES, list(table)), 'stored')
+        os.makedirs(os.path.join(self.work, 'native'))
+        with open(os.path.join(self.work, 'native', 'HS.DAT'), 'wb') as f:
+            f.write(table)
+
+    def recording(self):
+        recording = self.browser.driver.execute_async_script(
+            'const done = arguments[arguments.length - 1];'
+            'const link = document.getElementById("download");'
+            'if (link.hidden) done(null);'
+            'else fetch(link.href).then(r => r.text()).then(done);')
+        self.assertIsNotNone(recording, 'the recording is offered')
+        return recording
+
+    def check_replay(self, played, recording):
+        """The desktop program replays the page's recording to the same end,
+        from the same high scores; and the page heard no key."""
+        path = os.path.join(self.work, 'played.zs')
+        with open(path, 'w') as f:
+            f.write(recording)
+        state, screen, _, _ = run_native(self.work, ['--script', path])
+        self.assertEqual(played['state'], state)
+        self.assertEqual(base64.b64decode(played['screen']), screen)
+        self.assertEqual(self.browser.js('return window.zebKeyEvents;'), 0, 'no key events')
+
+    # ---- the tests ----
+
+    def test_the_touch_controls_sit_beside_or_below_the_picture(self):
+        # A phone held either way: the controls beside the picture or below
+        # it, never over it, each within its side and big enough for a
+        # thumb, on every screen, and the picture keeps its place.
+        for width, height, where in [(900, 480, 'beside'), (480, 900, 'below')]:
+            with self.subTest(window=(width, height)):
+                self.touch_screen(width, height)
+                self.open('?stop-at=60000')
+                self.await_stage('screen', 'instructions')
+                picture = self.box('#screen')
+                self.assertGreater(picture['width'], 300)
+                for step in ['start', 'menu', 'level']:
+                    if step == 'menu':
+                        self.tap_key('Enter')
+                    if step == 'level':
+                        self.tap_key('P')
+                    self.await_stage('mode', step)
+                    self.assertEqual(self.box('#screen'), picture)
+                    boxes = self.browser.js(SHOWN_CONTROLS)
+                    self.assertGreater(len(boxes), 1)
+                    for side_name, side, c in boxes:
+                        self.assertGreaterEqual(min(c['width'], c['height']), 44, c)
+                        self.assertTrue(side['left'] <= c['left'] and c['right'] <= side['right']
+                                        and side['top'] <= c['top']
+                                        and c['bottom'] <= side['bottom'], (side, c))
+                        if where == 'beside':
+                            self.assertTrue(side['right'] <= picture['left'] or
+                                            side['left'] >= picture['right'], side_name)
+                        else:
+                            self.assertGreaterEqual(side['top'], picture['bottom'], side_name)
+
+    def test_a_game_by_touch_alone_replays_on_the_desktop(self):
+        b = self.browser
+        self.touch_screen(900, 480)
+        self.open('')
+        self.tap('#record')
+        self.await_stage('screen', 'instructions')
+        self.tap_key('Enter')  # ends the instructions and the title
+        self.await_stage('screen', 'menu')
+        if self.stage('control') == 'keyboard':
+            self.tap_key('C')
+        self.await_stage('control', 'joystick')
+        self.tap_key('P')
+        self.await_stage('screen', 'levelPrompt')
+        self.assertEqual(self.notice(), 'Tap a level, 1 to 5')
+        self.tap_key('1')
+        self.await_stage('screen', 'room')
+        # Joystick control: the stick and its button, not the keys.
+        self.assertTrue(self.visible('[data-zeb-stick]'))
+        self.assertTrue(self.visible('[data-zeb-button]'))
+        self.assertFalse(self.visible('[data-zeb-key="Right"]'))
+        # Run right, the stick pushed past its edge, and jump with a second
+        # finger while the first still pushes.
+        stick = self.box('[data-zeb-stick]')
+        sx, sy = self.centre('[data-zeb-stick]')
+        right = stick['right'] + 30
+        bx, by = self.centre('[data-zeb-button]')
+        self.touch('touchStart', (1, sx, sy))
+        self.touch('touchMove', (1, right, sy))
+        b.await_js('return window.zebAudio.loud > 0;', 'his footsteps')
+        self.touch('touchStart', (1, right, sy), (2, bx, by))
+        time.sleep(0.6)  # the button held for some frames
+        self.touch('touchEnd', (2, bx, by))
+        time.sleep(0.3)
+        self.touch('touchEnd', (1, right, sy))
+        # The page's menu pauses the game; a tap on the picture beside the
+        # menu goes on.
+        self.tap('#menu-key')
+        self.await_visible('#menu')
+        b.await_js('return document.getElementById("paused").hidden;', 'no second note')
+        picture = self.box('#screen')
+        self.assertLess(picture['left'] + 10, self.box('#menu')['left'])
+        self.touch('touchStart', (9, picture['left'] + 10, picture['top'] + 10))
+        self.touch('touchEnd', (9, picture['left'] + 10, picture['top'] + 10))
+        self.await_visible('#menu', False)
+        # Leave: the run ends as Esc in the menu ends it.
+        self.tap('#menu-key')
+        self.await_visible('#menu')
+        self.tap('[data-item="leave"]')
+        played = b.result()
+        self.assertEqual(played['status'], 0)
+        self.assertTrue(self.visible('#end'))
+        state = state_of(played['state'])
+        self.assertEqual((state['screen'], state['room'], state['controlMode']), ('room', '1', '0'))
+        self.assertGreater(float(state['heroX']), 45, 'he ran right')
+
+        recording = self.recording()
+        self.assertEqual(recorded(recording, 'key'), ['key Enter', 'key P', 'key 1'])
+        devices = recorded(recording, 'stick', 'button')
+        # The touch stick stands centred until pushed; the button went down
+        # while it was pushed all the way right.
+        self.assertEqual(devices[0], 'stick 70 70')
+        down = devices.index('button down')
+        self.assertEqual([d for d in devices[:down] if d.startswith('stick')][-1], 'stick 255 70')
+        self.check_replay(played, recording)
+
+    def test_game_over_and_a_name_typed_on_the_phone_keyboard(self):
+        b = self.browser
+        self.touch_screen(900, 480)
+        self.seed_high_scores(LOW_TABLE)
+        # Fast, at level 5 (the robots turn and fire far), so the men go quickly.
+        self.open('?speed=1000')
+        self.tap('#record')
+        self.await_stage('screen', 'instructions')
+        self.tap('#screen')  # a tap on the picture goes on as a key does
+        self.await_stage('screen', 'menu')
+        if self.stage('control') != 'keyboard':
+            self.tap_key('C')
+        self.await_stage('control', 'keyboard')
+        self.tap_key('P')
+        self.await_stage('screen', 'levelPrompt')
+        self.tap_key('5')
+        self.await_stage('screen', 'room')
+        # Keyboard control: the keys of play, not the stick.
+        self.assertFalse(self.visible('[data-zeb-stick]'))
+        for name in ['Left', 'Right', 'Up', 'Down', 'End', 'PgDn', 'Space']:
+            self.assertTrue(self.visible('[data-zeb-key="%s"]' % name), name)
+        self.tap_key('Right')
+        self.tap_key('Space')
+        self.await_stage('screen', 'nameEntry')
+        self.assertEqual(self.notice(), 'Tap the field to type your name, then Enter')
+        # The phone's keyboard types into the field (text, no key events),
+        # brought up by a tap on the field or on the picture; the page's
+        # Backspace key erases in the field and in the game.
+        self.tap('#name-field')
+        b.await_js('return document.activeElement.id === "name-field";', 'the field focused')
+        b.js('document.activeElement.blur();')
+        self.tap('#screen')
+        b.await_js('return document.activeElement.id === "name-field";', 'the field focused')
+        b.driver.execute_cdp_cmd('Input.insertText', {'text': 'TOUX'})
+        self.tap_key('Backspace')
+        b.driver.execute_cdp_cmd('Input.insertText', {'text': 'CH'})
+        self.assertEqual(b.js('return document.getElementById("name-field").value;'), 'TOUCH')
+        self.tap_key('Enter')
+        self.await_stage('screen', 'menu')
+        self.assertFalse(self.visible('#name-field'))
+        self.tap_key('Esc')
+        played = b.result()
+        state = state_of(played['state'])
+        self.assertEqual(state['screen'], 'exit')
+        self.assertEqual(state['hiName(1)'], '"TOUCH"')
+        self.assertEqual(state['hiScore(1)'], state['score'])
+        self.assertEqual(state['hiScore(2)'], '-1')
+        recording = self.recording()
+        self.assertIn('key Backspace', recorded(recording, 'key'))
+        self.check_replay(played, recording)
+
+    def test_a_gamepad_alone_plays_chooses_a_level_and_enters_a_name(self):
+        b = self.browser
+        self.with_pad()
+        self.seed_high_scores(LOW_TABLE)
+        self.open('?speed=1000')
+        b.driver.find_element(By.ID, 'record').click()
+        self.await_stage('screen', 'instructions')
+        self.press(1)  # any button goes on, as a key does
+        self.await_stage('screen', 'menu')
+        if self.stage('control') == 'keyboard':
+            # The page's menu offers the game menu's control switch.
+            self.press(9)
+            self.await_visible('#menu')
+            self.press(13)
+            self.assertEqual(b.js('return document.querySelector("#menu .selected")'
+                                  '.dataset.item;'), 'control')
+            self.press(0)
+        self.await_stage('control', 'joystick')
+        self.press(0)  # the game's own: the button in the menu plays
+        self.await_stage('screen', 'levelPrompt')
+        self.assertTrue(self.notice().startswith('Level 1 '), self.notice())
+        for button in [12, 12, 13, 12]:  # up, up, down, up
+            self.press(button)
+        self.assertTrue(self.notice().startswith('Level 3 '), self.notice())
+        self.press(0)
+        self.await_stage('screen', 'room')
+        # A walk right and a jump, then the robots win.
+        b.js('fakePad.x = 1;')
+        self.press(0)
+        b.js('fakePad.x = 0;')
+        self.await_stage('screen', 'nameEntry')
+        self.assertTrue(self.notice().startswith('Letter A '), self.notice())
+        # A types A; up to B, right types it; B erases; up to C, A types it;
+        # down twice and once more wraps to the last letter, right types it.
+        for button in [0, 12, 15, 1, 12, 0, 13, 13, 13, 15]:
+            self.press(button)
+        self.press(9)  # Start: done
+        self.await_stage('screen', 'menu')
+        # Start opens the page's menu; up from its first item is Leave.
+        self.press(9)
+        self.await_visible('#menu')
+        self.press(12)
+        self.assertEqual(b.js('return document.querySelector("#menu .selected").dataset.item;'),
+                         'leave')
+        self.press(0)
+        played = b.result()
+        self.assertEqual(played['status'], 0)
+        self.assertTrue(self.visible('#end'))
+        state = state_of(played['state'])
+        self.assertEqual((state['screen'], state['level'], state['hiName(1)']),
+                         ('menu', '3', '"AC!"'))
+        self.assertEqual(state['hiScore(1)'], state['score'])
+        recording = self.recording()
+        self.assertEqual(recorded(recording, 'key'),
+                         ['key Enter', 'key 3', 'key A', 'key B', 'key Backspace', 'key C',
+                          'key !', 'key Enter'])
+        self.check_replay(played, recording)
+
+    def test_a_click_ends_a_pause_and_a_replay_takes_nothing_from_the_page(self):
+        b = self.browser
+        self.open('')
+        b.keys('x')
+        b.keys(Keys.PAUSE)
+        self.await_visible('#paused')
+        b.driver.find_element(By.ID, 'screen').click()
+        self.await_visible('#paused', False)
+        b.keys('s', Keys.ESCAPE)
+        state = state_of(b.result()['state'])
+        self.assertEqual((state['screen'], state['soundOn']), ('exit', '-2'))
+        # A replay in real time, a touch screen and a pad at hand: no
+        # controls are offered, and the pad's buttons never reach the game.
+        self.with_pad()
+        self.touch_screen(900, 480)
+        self.open('?script=room1-complete.zs&stop-at=4000&speed=1000')
+        self.await_stage('screen', 'room')
+        self.assertFalse(self.visible('.pad'))
+        b.js('fakePad.held = [0, 1, 9, 12];')
+        played = b.result()
+        state, _, _, _ = run_native(self.work, [
+            '--script', os.path.join(ARGS.source, 'tests', 'golden', 'room1-complete.zs'),
+            '--stop-at', '4000'])
+        self.assertEqual(played['state'], state)
+
+
 def main():
     global ARGS, SERVER
     # Stopped from outside (a timeout): the server and the browsers still go.

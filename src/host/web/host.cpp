@@ -91,8 +91,14 @@ void holdForPause(WebHost& h, Machine& m) {
     const std::int64_t startNs = nowNs();
     if (h.speaker != nullptr) waveHold(h.speaker, startNs);
     zeb_page_paused(1);
-    while (!h.pauseEnded) sleepUntil(nowNs() + longestSleepNs);
+    // A pad's buttons answer the page's menu and end the pause: with one
+    // there it is looked at as often as while the game waits for a key.
+    while (!h.pauseEnded && !h.leaveWanted) {
+        sleepUntil(nowNs() + (h.padSeen ? idlePadRunAheadNs : longestSleepNs));
+        samplePad(h, m);
+    }
     zeb_page_paused(0);
+    if (h.leaveWanted) endRun(m, 0);
     h.paused = false;
     const std::int64_t pausedNs = nowNs() - startNs;
     addPause(h.time, pausedNs);
@@ -103,6 +109,7 @@ void holdForPause(WebHost& h, Machine& m) {
 void pump(WebHost& h, Machine& m) {
     h.lastPumpNs = nowNs();
     samplePad(h, m);
+    if (h.leaveWanted) endRun(m, 0);
     if (h.pauseWanted) holdForPause(h, m);
 }
 
@@ -120,7 +127,8 @@ void webAdvance(Machine& m, std::int64_t toUs) {
         }
         return;
     }
-    if (now - h.lastPumpNs >= pumpIntervalNs || h.pauseWanted) {
+    tellView(h, m);
+    if (now - h.lastPumpNs >= pumpIntervalNs || h.pauseWanted || h.leaveWanted) {
         pump(h, m);
         now = nowNs();
     }

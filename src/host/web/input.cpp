@@ -98,6 +98,20 @@ bool firstPad(EmscriptenGamepadEvent& pad) {
     return false;
 }
 
+// The standard layout's D-pad buttons.
+constexpr int padUp = 12;
+constexpr int padDown = 13;
+constexpr int padLeft = 14;
+constexpr int padRight = 15;
+
+void tellPad(WebHost& h, bool present, int buttons) {
+    const int p = present ? 1 : 0;
+    if (p == h.toldPadPresent && buttons == h.toldPadButtons) return;
+    h.toldPadPresent = p;
+    h.toldPadButtons = buttons;
+    zeb_page_pad(p, buttons);
+}
+
 bool isPauseKey(const EmscriptenKeyboardEvent& e) {
     const std::string_view key = e.key;
     return key == "Pause" || (key == "NumLock" && e.ctrlKey != 0);
@@ -145,27 +159,56 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
 
 // The first pad of the page as the PC's stick: left stick or D-pad, first
 // button. A pad that is gone keeps its last position, as an axis that cannot
-// be measured does; its button is let go.
+// be measured does; its button is let go. While a finger holds the page's
+// touch stick, that is the stick; either button holds the stick's button.
 void samplePad(WebHost& h, Machine& m) {
     EmscriptenGamepadEvent pad;
     if (firstPad(pad)) {
         double x = pad.numAxes > 0 ? pad.axis[0] : 0.0;
         double y = pad.numAxes > 1 ? pad.axis[1] : 0.0;
+        int buttons = 0;
+        for (int b = 0; b < pad.numButtons && b < 31; ++b) {
+            if (pad.digitalButton[b] != 0) buttons |= 1 << b;
+        }
+        // The page's pickers step with the stick as with the D-pad.
+        if (y < -0.5) buttons |= 1 << padUp;
+        if (y > 0.5) buttons |= 1 << padDown;
+        if (x < -0.5) buttons |= 1 << padLeft;
+        if (x > 0.5) buttons |= 1 << padRight;
         // The standard layout's D-pad (buttons 12-15) pushes the stick all the way.
         if (pad.numButtons > 15) {
-            if (pad.digitalButton[14] != 0) x = -1.0;
-            if (pad.digitalButton[15] != 0) x = 1.0;
-            if (pad.digitalButton[12] != 0) y = -1.0;
-            if (pad.digitalButton[13] != 0) y = 1.0;
+            if (pad.digitalButton[padLeft] != 0) x = -1.0;
+            if (pad.digitalButton[padRight] != 0) x = 1.0;
+            if (pad.digitalButton[padUp] != 0) y = -1.0;
+            if (pad.digitalButton[padDown] != 0) y = 1.0;
         }
-        m.input.liveX = stickReading(x);
-        m.input.liveY = stickReading(y);
-        m.input.liveButton = pad.numButtons > 0 && pad.digitalButton[0] != 0;
+        if (!h.touchStickHeld) {
+            m.input.liveX = stickReading(x);
+            m.input.liveY = stickReading(y);
+        }
+        h.padButton = pad.numButtons > 0 && pad.digitalButton[0] != 0;
+        m.input.liveButton = h.padButton || h.touchButton;
         h.padSeen = true;
+        tellPad(h, true, buttons);
         return;
     }
-    if (h.padSeen) m.input.liveButton = false;
+    if (h.padSeen) {
+        h.padButton = false;
+        m.input.liveButton = h.touchButton;
+    }
     h.padSeen = false;
+    tellPad(h, false, 0);
+}
+
+void tellView(WebHost& h, const Machine& m) {
+    if (m.view.screen == nullptr || m.view.controlMode == nullptr) return;
+    const char* screen = *m.view.screen;
+    // controlMode 1 is the keyboard; every other value is the joystick.
+    const int keyboard = *m.view.controlMode == 1.0f ? 1 : 0;
+    if (screen == h.toldScreen && keyboard == h.toldKeyboard) return;
+    h.toldScreen = screen;
+    h.toldKeyboard = keyboard;
+    zeb_page_view(screen, keyboard);
 }
 
 void listenToDevices() {
@@ -183,3 +226,103 @@ bool webPadPlugged() {
 }
 
 }  // namespace zeb
+
+// What the page's own controls send (src/web/controls.js): keys and text
+// into the keyboard queue as typed ones go, the touch stick and its button
+// as the pad's. None of it reaches a game that plays a script.
+namespace {
+
+using namespace zeb;
+using namespace zeb::webhost;
+
+// The text of the page's last word (a key's script name or typed text).
+char pageText[64];
+
+// The live run that takes the page's input, or nullptr.
+Machine* playerMachine() {
+    WebHost& h = host;
+    if (h.machine == nullptr || h.options.headless || h.machine->input.scripted) return nullptr;
+    return h.machine;
+}
+
+// A key of the page while the game is paused ends the pause, as a typed
+// one does, and is not delivered.
+bool endsPause() {
+    WebHost& h = host;
+    if (!h.paused || h.pauseEnded) return false;
+    h.pauseEnded = true;
+    zeb_wake();
+    return true;
+}
+
+}  // namespace
+
+extern "C" {
+
+// Where the page writes the text of its next word, NUL-terminated.
+EMSCRIPTEN_KEEPALIVE char* zeb_page_text() { return pageText; }
+
+// The key the page's text names, as scripts name keys ("P", "Enter", "Left").
+EMSCRIPTEN_KEEPALIVE void zeb_page_key() {
+    Machine* m = playerMachine();
+    if (m == nullptr || endsPause()) return;
+    char bytes[2];
+    int length = 0;
+    if (!keyFromName(pageText, bytes, length)) return;
+    pushKey(m->input, bytes, length);
+    zeb_wake();
+}
+
+// The page's text typed, character by character (the name field).
+EMSCRIPTEN_KEEPALIVE void zeb_page_type() {
+    Machine* m = playerMachine();
+    if (m == nullptr || endsPause()) return;
+    typeText(m->input, pageText);
+    zeb_wake();
+}
+
+// The touch stick at x, y (-1 left or up to 1 right or down), held by a
+// finger or let go (then centred; the pad's stick counts again).
+EMSCRIPTEN_KEEPALIVE void zeb_page_stick(double x, double y, int held) {
+    Machine* m = playerMachine();
+    if (m == nullptr) return;
+    host.touchStickHeld = held != 0;
+    m->input.liveX = stickReading(x);
+    m->input.liveY = stickReading(y);
+}
+
+// The touch stick's button held or let go.
+EMSCRIPTEN_KEEPALIVE void zeb_page_button(int down) {
+    Machine* m = playerMachine();
+    if (m == nullptr) return;
+    host.touchButton = down != 0;
+    m->input.liveButton = host.padButton || host.touchButton;
+    zeb_wake();  // the menu plays at the button: it need not wait for its next look
+}
+
+// The page pauses the game (its menu is open) or lets it go on (a click
+// or a tap, the menu's Resume).
+EMSCRIPTEN_KEEPALIVE void zeb_page_pause() {
+    WebHost& h = host;
+    if (h.machine == nullptr || h.options.headless || h.paused) return;
+    h.pauseWanted = true;
+    zeb_wake();
+}
+
+EMSCRIPTEN_KEEPALIVE void zeb_page_go_on() {
+    WebHost& h = host;
+    if (!h.paused) return;
+    h.pauseEnded = true;
+    zeb_wake();
+}
+
+// The player leaves from the page's menu: the run ends as a closed window
+// ends it, and the page shows its end.
+EMSCRIPTEN_KEEPALIVE void zeb_page_leave() {
+    WebHost& h = host;
+    if (h.machine == nullptr || h.options.headless) return;
+    h.leaveWanted = true;
+    zeb_wake();
+}
+
+}  // extern "C"

@@ -28,6 +28,13 @@ void zeb_show_picture(const std::uint8_t* rgba, int width, int height, int x, in
 void zeb_speaker_wanted();
 // The game is paused (1) until the next key, or goes on (0).
 void zeb_page_paused(int paused);
+// The screen the game is on (as the state dump names it) and whether the
+// keyboard is the control in force: the page's controls follow them.
+void zeb_page_view(const char* screen, int keyboard);
+// The first pad of the page: whether one is there, and its buttons held
+// (bit i for button i of the standard layout; the left stick pushed past
+// half its travel holds the D-pad's bit of that way).
+void zeb_page_pad(int present, int buttons);
 }
 
 namespace zeb::webhost {
@@ -74,6 +81,19 @@ struct WebHost {
 
     // The first pad of the page, and whether one was there at the last look.
     bool padSeen = false;
+    bool padButton = false;  // its first button, the stick's button
+    // The page's touch stick (the touch controls), held by a finger or not,
+    // and its button; they stand beside the pad's.
+    bool touchStickHeld = false;
+    bool touchButton = false;
+    // The player left from the page's menu: the run ends at the next look.
+    bool leaveWanted = false;
+
+    // What the page was last told: the game's screen and control, the pad.
+    const char* toldScreen = nullptr;
+    int toldKeyboard = -1;
+    int toldPadPresent = -1;
+    int toldPadButtons = -1;
 
     SpeakerWave* speaker = nullptr;  // once the page has sound (after the first key)
     std::array<float, speakerBufferSamples> speakerBuffer{};
@@ -106,5 +126,8 @@ void present(WebHost& h, const Surface& s, bool always);
 // are listened to from now on; the first pad is read into the stick.
 void listenToDevices();
 void samplePad(WebHost& h, Machine& m);
+// Tells the page the screen the game is on and the control in force, when
+// either has changed since it was last told.
+void tellView(WebHost& h, const Machine& m);
 
 }  // namespace zeb::webhost
