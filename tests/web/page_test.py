@@ -761,7 +761,10 @@ class WithoutKeyboard(unittest.TestCase):
         self.await_stage('screen', 'instructions')
         self.tap_key('Enter')  # ends the instructions and the title
         self.await_stage('screen', 'menu')
-        if self.stage('control') == 'keyboard':
+        # With no pad the page starts under the keyboard: C in the menu
+        # switches to the touch stick.
+        switched = self.stage('control') == 'keyboard'
+        if switched:
             self.tap_key('C')
         self.await_stage('control', 'joystick')
         self.tap_key('P')
@@ -809,7 +812,8 @@ class WithoutKeyboard(unittest.TestCase):
         self.assertGreater(float(state['heroX']), 45, 'he ran right')
 
         recording = self.recording()
-        self.assertEqual(recorded(recording, 'key'), ['key Enter', 'key P', 'key 1'])
+        self.assertEqual(recorded(recording, 'key'),
+                         ['key Enter'] + (['key C'] if switched else []) + ['key P', 'key 1'])
         devices = recorded(recording, 'stick', 'button')
         # The touch stick stands centred until pushed; the button went down
         # while it was pushed all the way right.
