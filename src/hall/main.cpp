@@ -108,6 +108,8 @@ int serve(int argc, char** argv) {
     config.submissionBurst = tuned("ZEB_HALL_SUBMISSION_BURST", 6, 1, 1e9);
     config.requestsPerMinute = tuned("ZEB_HALL_REQUESTS_PER_MINUTE", 600, 0.01, 1e9);
     config.requestBurst = tuned("ZEB_HALL_REQUEST_BURST", 120, 1, 1e9);
+    config.readTimeoutSeconds = config.writeTimeoutSeconds =
+        static_cast<int>(tuned("ZEB_HALL_TIMEOUT_SECONDS", 10, 1, 3600));
 
     // SIGINT and SIGTERM stop the server between requests; every thread
     // started from here on leaves them to the one that waits for them.
