@@ -3,7 +3,10 @@
 // is on the disk even if the machine loses power the moment after.
 #include <sqlite3.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "hall/connection_pool.h"
 #include "hall/store.h"
@@ -33,8 +36,12 @@ struct Sqlite {
     sqlite3_stmt* top = nullptr;
     sqlite3_stmt* find = nullptr;
     sqlite3_stmt* count = nullptr;
+    sqlite3_stmt* begin = nullptr;
+    sqlite3_stmt* commit = nullptr;
+    sqlite3_stmt* rollback = nullptr;
     ~Sqlite() {
-        for (sqlite3_stmt* s : {insert, top, find, count}) sqlite3_finalize(s);
+        for (sqlite3_stmt* s : {insert, top, find, count, begin, commit, rollback})
+            sqlite3_finalize(s);
         sqlite3_close_v2(db);
     }
 };
@@ -92,6 +99,9 @@ bool openOne(const std::string& path, std::unique_ptr<Sqlite>& out, std::string&
          "SELECT id, name, score, level, games, date, recording, start_table FROM runs"
          " WHERE id = ?1"},
         {&c->count, "SELECT count(*) FROM runs"},
+        {&c->begin, "BEGIN IMMEDIATE"},
+        {&c->commit, "COMMIT"},
+        {&c->rollback, "ROLLBACK"},
     };
     for (const auto& st : statements) {
         if (sqlite3_prepare_v3(c->db, st.sql, -1, SQLITE_PREPARE_PERSISTENT, st.s, nullptr) !=
@@ -115,23 +125,39 @@ public:
         return true;
     }
 
+    // Entries that arrive together are committed together: the first
+    // caller to find no commit under way takes every entry waiting and
+    // writes them in one transaction, one forcing of the disk for all;
+    // each caller returns once the transaction holding its entry is
+    // committed (or has failed, and then holds nothing).
     bool add(const Entry& e, std::string& problem) override {
-        auto c = pool_.take();
-        sqlite3_stmt* s = c->insert;
-        Using using_{s};
-        bindText(s, 1, e.id);
-        bindText(s, 2, e.name);
-        sqlite3_bind_int64(s, 3, e.score);
-        sqlite3_bind_int(s, 4, e.level);
-        bindText(s, 5, gamesJson(e.games));
-        bindText(s, 6, e.date);
-        bindText(s, 7, e.recording);
-        bindText(s, 8, e.table);
-        if (sqlite3_step(s) != SQLITE_DONE) {
-            problem = errorOf(c->db);
-            return false;
+        Pending mine{&e};
+        std::unique_lock<std::mutex> lock(writing_);
+        waiting_.push_back(&mine);
+        for (;;) {
+            if (mine.done) {
+                problem = mine.problem;
+                return mine.ok;
+            }
+            if (!committing_) break;
+            written_.wait(lock);
         }
-        return true;
+        committing_ = true;
+        std::vector<Pending*> batch;
+        batch.swap(waiting_);
+        lock.unlock();
+        std::string failure;
+        const bool ok = insertAll(batch, failure);
+        lock.lock();
+        for (Pending* p : batch) {
+            p->done = true;
+            p->ok = ok;
+            p->problem = failure;
+        }
+        committing_ = false;
+        written_.notify_all();
+        problem = mine.problem;
+        return mine.ok;
     }
 
     bool top(int n, std::vector<TopRow>& rows, std::string& problem) override {
@@ -197,8 +223,51 @@ public:
     }
 
 private:
+    struct Pending {
+        const Entry* e;
+        bool done = false, ok = false;
+        std::string problem;
+    };
+
+    static bool step(Sqlite& c, sqlite3_stmt* s, std::string& problem) {
+        Using using_{s};
+        if (sqlite3_step(s) == SQLITE_DONE) return true;
+        problem = errorOf(c.db);
+        return false;
+    }
+
+    bool insertAll(const std::vector<Pending*>& batch, std::string& problem) {
+        auto c = pool_.take();
+        if (!step(*c, c->begin, problem)) return false;
+        for (const Pending* p : batch) {
+            const Entry& e = *p->e;
+            sqlite3_stmt* s = c->insert;
+            bindText(s, 1, e.id);
+            bindText(s, 2, e.name);
+            sqlite3_bind_int64(s, 3, e.score);
+            sqlite3_bind_int(s, 4, e.level);
+            bindText(s, 5, gamesJson(e.games));
+            bindText(s, 6, e.date);
+            bindText(s, 7, e.recording);
+            bindText(s, 8, e.table);
+            if (!step(*c, s, problem)) {
+                std::string ignored;
+                step(*c, c->rollback, ignored);
+                return false;
+            }
+        }
+        if (step(*c, c->commit, problem)) return true;
+        std::string ignored;
+        step(*c, c->rollback, ignored);
+        return false;
+    }
+
     static constexpr int connections = 4;
     ConnectionPool<Sqlite> pool_;
+    std::mutex writing_;
+    std::condition_variable written_;
+    std::vector<Pending*> waiting_;
+    bool committing_ = false;
 };
 
 }  // namespace
