@@ -289,6 +289,7 @@
           sound: result.sound,
         };
         if (recordSwitch.checked) offerRecording(result.record);
+        if (window.zebHall) window.zebHall.runEnded(result, this.module);
         stopSound();
         pausedNote.hidden = true;
         if (result.stopped) return;
@@ -323,6 +324,8 @@
     createZeb({
       arguments: args,
       zebPage: run,
+      // A run of the hall of fame plays beside its own HS.DAT (hall.js).
+      zebHallTable: picked && picked.table !== undefined ? picked.table : undefined,
       printErr: function(line) {
         run.lastError = line;
         console.error(line);
@@ -345,5 +348,7 @@
     startRun(null);
   });
 
-  startRun(null);
+  // The hall of fame, where the site has one, may name the first run (hall.js).
+  if (window.zebHall) window.zebHall.start(startRun);
+  else startRun(null);
 })();
