@@ -131,7 +131,8 @@ public:
     // each caller returns once the transaction holding its entry is
     // committed (or has failed, and then holds nothing).
     bool add(const Entry& e, std::string& problem) override {
-        Pending mine{&e};
+        Pending mine;
+        mine.e = &e;
         std::unique_lock<std::mutex> lock(writing_);
         waiting_.push_back(&mine);
         for (;;) {
@@ -224,7 +225,7 @@ public:
 
 private:
     struct Pending {
-        const Entry* e;
+        const Entry* e = nullptr;
         bool done = false, ok = false;
         std::string problem;
     };

@@ -322,14 +322,14 @@
     var run = newRun(picked);
     current = run;
     createZeb({
-      arguments: args,
-      zebPage: run,
-      // A run of the hall of fame plays beside its own HS.DAT (hall.js).
-      zebHallTable: picked && picked.table !== undefined ? picked.table : undefined,
-      printErr: function(line) {
-        run.lastError = line;
-        console.error(line);
-      },
+        arguments: args,
+        zebPage: run,
+        // A run of the hall of fame plays beside its own HS.DAT (hall.js).
+        zebHallTable: picked && picked.table !== undefined ? picked.table : undefined,
+        printErr: function(line) {
+            run.lastError = line;
+            console.error(line);
+        },
     });
   }
 

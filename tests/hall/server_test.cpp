@@ -79,7 +79,8 @@ TEST(HallServer, SubmittedRunsAreScoredAsTheGamePlaysThemAndShownBack) {
         const std::string recording = playedOut(golden);
         for (const bool withTable : {false, true}) {
             SCOPED_TRACE(golden + (withTable ? " with a table" : ""));
-            const std::string name = "P" + std::to_string(++n);
+            std::string name = "P";
+            name += std::to_string(++n);
             // A score of the client's own is no part of a submission.
             json body = json::parse(submission(name, recording, withTable ? &high64 : nullptr));
             body["score"] = 999999;
@@ -153,7 +154,7 @@ TEST(HallServer, BadSubmissionsGetTheirErrorAndTheServerGoesOn) {
         {"an array", "[1, 2]", 400, "JSON"},
         {"deep nesting", std::string(100000, '[') + std::string(100000, ']'), 400, "JSON"},
         {"a 10 MB body", submission("Big", std::string(10 << 20, '#')), 413, "larger"},
-        {"a recording over 1 MiB", submission("Big", "#" + std::string(1 << 20, 'x')), 413,
+        {"a recording over 1 MiB", submission("Big", std::string(1 << 20, '#').append("x")), 413,
          "1 MiB"},
         {"no name", json{{"recording", good}}.dump(), 400, "name"},
         {"a name with markup", submission("<b>x</b>", good), 400, "markup"},

@@ -69,8 +69,9 @@ void load(const std::string& db, const std::string& label) {
             c.set_read_timeout(120);
             for (int i; (i = next++) < submissions;) {
                 const int which = i % 4;
-                const std::string body = submission(
-                    "L" + std::to_string(k) + "-" + std::to_string(i % 1000), bodies[which]);
+                std::string name = "L";
+                name.append(std::to_string(k)).append("-").append(std::to_string(i));
+                const std::string body = submission(name, bodies[which]);
                 for (int attempt = 0; attempt < 200; ++attempt) {
                     const Clock::time_point sent = Clock::now();
                     const auto r = c.Post("/api/runs", body, "application/json");
