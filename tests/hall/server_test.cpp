@@ -308,7 +308,9 @@ TEST(HallServer, AKillAtAnyMomentLosesNoAcceptedEntryAndLeavesNoHalfOne) {
     const std::string body = submission("Kill", recording);
     std::set<std::string> accepted;
     std::mt19937 random(20240601);
-    for (int round = 0; round < 6; ++round) {
+    // Six kills at least, and more until two dozen entries were accepted (a
+    // slow build accepts fewer before each kill).
+    for (int round = 0; round < 40 && (round < 6 || accepted.size() < 24); ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         HallProcess hall;
         ASSERT_TRUE(hall.start("sqlite:" + path, generous));
@@ -334,7 +336,7 @@ TEST(HallServer, AKillAtAnyMomentLosesNoAcceptedEntryAndLeavesNoHalfOne) {
         stop = true;
         for (std::thread& t : clients) t.join();
     }
-    ASSERT_GE(accepted.size(), 10u);
+    ASSERT_GE(accepted.size(), 24u);
     std::set<std::string> inFile;
     expectWholeRows(path, recording, inFile);
     for (const std::string& id : accepted) EXPECT_EQ(inFile.count(id), 1u) << id;
