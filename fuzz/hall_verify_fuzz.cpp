@@ -22,15 +22,18 @@ void require(bool ok) {
     if (!ok) std::abort();
 }
 
+// The replays' folder, made once and removed at exit; its name is kept in
+// a plain array, which outlives every exit handler.
+char workDirName[] = "/tmp/zeb-hall-fuzz.XXXXXX";
+
 const std::string& workDir() {
     static const std::string dir = [] {
-        char pattern[] = "/tmp/zeb-hall-fuzz.XXXXXX";
-        require(::mkdtemp(pattern) != nullptr);
+        require(::mkdtemp(workDirName) != nullptr);
         std::atexit([] {
             std::error_code ec;
-            std::filesystem::remove_all(workDir(), ec);
+            std::filesystem::remove_all(workDirName, ec);
         });
-        return std::string(pattern);
+        return std::string(workDirName);
     }();
     return dir;
 }
