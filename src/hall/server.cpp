@@ -1,5 +1,6 @@
 #include "hall/server.h"
 
+#include <sys/socket.h>
 #include <sys/stat.h>
 
 #include <httplib.h>
@@ -89,6 +90,7 @@ struct HallServer::Parts {
     RateLimit submissions;
     RateLimit requests;
     httplib::Server http;
+    int listening = -1;  // the listening socket, once bound
 
     Parts(HallConfig c, std::unique_ptr<Store> s)
         : config(std::move(c)),
@@ -220,6 +222,13 @@ void HallServer::Parts::entry(const httplib::Request& req, httplib::Response& re
 
 void HallServer::Parts::routes() {
     http.new_task_queue = [n = config.httpThreads] { return new httplib::ThreadPool(n); };
+    // The library listens with a queue of 5 connections: a burst of
+    // clients overflows it and the kernel drops some of them. The socket is
+    // kept here so that bind() can give it the system's own queue length.
+    http.set_socket_options([this](int socket) {
+        httplib::default_socket_options(socket);
+        listening = socket;
+    });
     http.set_payload_max_length(maxBodyBytes);
     http.set_read_timeout(config.readTimeoutSeconds, 0);
     http.set_write_timeout(config.writeTimeoutSeconds, 0);
@@ -274,13 +283,19 @@ HallServer::~HallServer() = default;
 
 bool HallServer::bind(std::string& problem) {
     HallConfig& c = parts_->config;
+    bool bound = false;
     if (c.port == 0) {
         const int port = parts_->http.bind_to_any_port(c.host);
         if (port > 0) {
             c.port = port;
-            return true;
+            bound = true;
         }
-    } else if (parts_->http.bind_to_port(c.host, c.port)) {
+    } else {
+        bound = parts_->http.bind_to_port(c.host, c.port);
+    }
+    if (bound) {
+        // listen() again on a listening socket sets its queue anew.
+        if (parts_->listening >= 0) ::listen(parts_->listening, SOMAXCONN);
         return true;
     }
     problem = "cannot listen on " + c.host + ":" + std::to_string(c.port);

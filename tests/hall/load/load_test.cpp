@@ -79,6 +79,7 @@ void load(const std::string& db, const std::string& label) {
                         std::chrono::duration<double>(Clock::now() - sent).count();
                     if (!r) {
                         ++noAnswer;
+                        ADD_FAILURE() << "no answer: " << httplib::to_string(r.error());
                         break;
                     }
                     if (r->status == 503) {
