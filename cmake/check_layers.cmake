@@ -19,6 +19,7 @@ set(allowed_host/web   "machine;host")
 set(allowed_screenshot "machine;host")
 set(allowed_program    "machine;world;play;os;shell;host;host/sdl;screenshot")
 set(allowed_web        "machine;world;play;os;shell;host;host/web;program")
+set(allowed_hall       "machine;world;play;os;shell;program")
 # The tests of the whole program, and the tools, may include every folder
 # but the browser's.
 set(everything "machine;world;play;os;shell;host;host/sdl;screenshot;program")
@@ -28,7 +29,7 @@ set(allowed_tests/golden     "${everything}")
 set(allowed_tests/support    "machine")
 set(allowed_tools "${everything}")
 set(allowed_bench "${everything}")
-set(allowed_fuzz  "${everything}")
+set(allowed_fuzz  "${everything};hall")
 
 # The host libraries and the folder that alone may use each.
 set(host_library_SDL        "host/sdl")

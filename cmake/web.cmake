@@ -55,4 +55,10 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E copy ${ZEB_WEB_DIR}/index.html ${ZEB_SITE_DIR}/index.html
   DEPENDS ${ZEB_WEB_DIR}/index.html
   COMMENT "Laying out the page")
-add_custom_target(zeb_site ALL DEPENDS ${ZEB_SITE_DIR}/index.html zeb_web)
+# The hall of fame's part of the page, shown only where the site has one.
+add_custom_command(
+  OUTPUT ${ZEB_SITE_DIR}/hall.js
+  COMMAND ${CMAKE_COMMAND} -E copy ${ZEB_WEB_DIR}/hall.js ${ZEB_SITE_DIR}/hall.js
+  DEPENDS ${ZEB_WEB_DIR}/hall.js
+  COMMENT "Laying out the hall of fame's part of the page")
+add_custom_target(zeb_site ALL DEPENDS ${ZEB_SITE_DIR}/index.html ${ZEB_SITE_DIR}/hall.js zeb_web)

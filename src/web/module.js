@@ -22,6 +22,19 @@ Module['preRun'].push(function() {
   addRunDependency('zeb-storage');
   FS.syncfs(true, function(error) {
     if (error) console.error('zeb: the high scores could not be read:', error);
+    // The table the run starts with, which the hall of fame replays it beside.
+    try {
+        Module['zebStartTable'] = FS.readFile(kept + '/HS.DAT');
+    } catch (e) {
+        Module['zebStartTable'] = null;
+    }
+    // A run of the hall of fame plays with the entry's table, in a folder of
+    // the page's memory: the player's table stays as it is.
+    if (Module['zebHallTable'] !== undefined) {
+        FS.mkdir('/hall');
+        if (Module['zebHallTable'] !== null) FS.writeFile('/hall/HS.DAT', Module['zebHallTable']);
+        FS.chdir('/hall');
+    }
     removeRunDependency('zeb-storage');
   });
 });

@@ -338,6 +338,7 @@
           sound: result.sound,
         };
         if (recordSwitch.checked) offerRecording(result.record);
+        if (window.zebHall) window.zebHall.runEnded(result, this.module);
         stopSound();
         var left = !result.stopped && result.status === 0;
         controls.runEnded(left);
@@ -371,12 +372,14 @@
     var run = newRun(picked);
     current = run;
     createZeb({
-      arguments: args,
-      zebPage: run,
-      printErr: function(line) {
-        run.lastError = line;
-        console.error(line);
-      },
+        arguments: args,
+        zebPage: run,
+        // A run of the hall of fame plays beside its own HS.DAT (hall.js).
+        zebHallTable: picked && picked.table !== undefined ? picked.table : undefined,
+        printErr: function(line) {
+            run.lastError = line;
+            console.error(line);
+        },
     });
   }
 
@@ -395,5 +398,7 @@
     startRun(null);
   });
 
-  startRun(null);
+  // The hall of fame, where the site has one, may name the first run (hall.js).
+  if (window.zebHall) window.zebHall.start(startRun);
+  else startRun(null);
 })();
