@@ -254,7 +254,13 @@ for step in sys.argv[2:]:
         xtst.XTestFakeButtonEvent(dpy, 1, 0, 0)
         x11.XSync(dpy, 0)
     elif verb == "icon":
+        # The window is shown (and found by its title) a moment before its
+        # icon is set: wait for the icon as for the title.
+        limit = time.monotonic() + PATIENCE
         values = cardinals(win, b"_NET_WM_ICON", 1 << 20)
+        while not values and time.monotonic() < limit and proc.poll() is None:
+            time.sleep(0.05)
+            values = cardinals(win, b"_NET_WM_ICON", 1 << 20)
         with open(arg, "w") as out:
             out.write(" ".join(str(v) for v in values))
         say("icon", arg, len(values))
