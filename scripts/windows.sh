@@ -139,8 +139,15 @@ build_deps() {
 
 build_game() {
     say "building zeb.exe"
+    # The icon maker the build runs: the Linux build's when it was just made
+    # from the same sources (scripts/zeb test), else built natively here.
+    local make_icon=""
+    if [ -n "${ZEB_LINUX_BUILD_DIR:-}" ] && [ -x "$linux_build/zeb_make_icon" ]; then
+        make_icon="$linux_build/zeb_make_icon"
+    fi
     cmake_cross -S "$root" -B "$win_build" -DZEB_WINDOWS_PREFIX="$prefix" \
-        -DZEB_LINUX_BINARY="$linux_build/zeb" -DZEB_BUILD_BENCHMARKS=OFF
+        -DZEB_LINUX_BINARY="$linux_build/zeb" -DZEB_HOST_MAKE_ICON="$make_icon" \
+        -DZEB_BUILD_BENCHMARKS=OFF
     cmake --build "$win_build" -j"$jobs"
     say "built $win_build/zeb.exe and $(cd "$win_build" && ls zeb-*-windows-x64.zip)"
 }

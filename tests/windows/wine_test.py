@@ -313,14 +313,15 @@ def pixels(xwd):
 class Window(unittest.TestCase):
     """zeb.exe in a window on an X server under a window manager, beside the
     Linux program doing the same: the window shows the title and its menu
-    pixel for pixel as Linux's does, a key typed in it reaches the game, and
-    --stop-at ends the run with status 0."""
+    pixel for pixel as Linux's does, keys typed in it reach the game (F12
+    takes the same screenshots), and --stop-at ends the run with status 0."""
 
     def test_the_window_plays_as_linux_does(self):
         # The key is typed once the window shows its first picture; the
-        # photograph is of the menu it leads to, which stays.
+        # photograph is of the menu it leads to, which stays, and so is F12's
+        # screenshot.
         steps = ['window', 'photo:first.xwd:640', 'focus', 'key:space', 'photo:window.xwd:640',
-                 'exit:90']
+                 'key:F12', 'exit:90']
         args = ' --scale 2 --aspect square --no-focus-pause --stop-at 20000' \
                ' --dump-state state.txt >out.txt 2>err.txt'
 
@@ -329,17 +330,20 @@ class Window(unittest.TestCase):
             try:
                 folder = tempfile.mkdtemp(prefix='zeb-wine-', dir=WORK)
                 said = drive(display.display, command + args, steps, folder, env)
-                return said, folder
+                # Read now: Wine's own desktop process, which stays a little
+                # longer, says so when the X server goes.
+                return said, folder, read(os.path.join(folder, 'err.txt'))
             finally:
                 display.stop()
         with concurrent.futures.ThreadPoolExecutor(2) as pool:
             linux = pool.submit(play, "'%s'" % ARGS.linux_zeb, {'SDL_AUDIODRIVER': 'dummy'})
             windows = pool.submit(play, "'%s' '%s'" % (ARGS.wine, ARGS.exe))
-            (linux_said, linux_folder), (said, folder) = linux.result(), windows.result()
+            (linux_said, linux_folder, _), (said, folder, errors) = \
+                linux.result(), windows.result()
         self.assertIn('window found', said)
         self.assertIn('photo window.xwd 0', said)
         self.assertIn('exit 0', said)
-        self.assertEqual(read(os.path.join(folder, 'err.txt')), b'', 'standard error')
+        self.assertEqual(errors, b'', 'standard error')
         state = read(os.path.join(folder, 'state.txt'))
         self.assertIn(b'\nscreen menu\n', state, 'the key reached the game')
         self.assertIn('exit 0', linux_said)
@@ -349,6 +353,9 @@ class Window(unittest.TestCase):
         self.assertEqual(size, (640, 400))
         self.assertEqual(size, linux_size)
         self.assertTrue(picture == linux_picture, 'the window shows what Linux\'s does')
+        for shot in ['zeb0001.png', 'zeb0001-4x3.png']:
+            self.assertEqual(read(os.path.join(folder, shot)),
+                             read(os.path.join(linux_folder, shot)), shot)
 
 
 class Desktop(unittest.TestCase):
