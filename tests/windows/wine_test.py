@@ -382,6 +382,31 @@ class Desktop(unittest.TestCase):
         self.assertEqual(r.status, 0, r)
         self.assertIn('mine/HS.DAT', r.files)
 
+    def test_settings_and_user_data_are_in_the_player_folder_from_a_terminal_too(self):
+        # zeb.conf is read there (a window run reads it): a line it cannot
+        # read is named by its Windows path.
+        os.makedirs(self.folder)
+        write(os.path.join(self.folder, 'zeb.conf'), 'scale = 1\nbogus = 1\n')
+        display = VirtualDisplay()
+        try:
+            r = run_in(windows_command(['--stop-at', '100', '--no-focus-pause']), self.here,
+                       {'DISPLAY': display.display})
+        finally:
+            display.stop()
+        self.assertEqual(r.status, 0, r)
+        windows_folder = subprocess.run([ARGS.wine, 'cmd', '/c', 'echo %APPDATA%'],
+                                        capture_output=True, text=True,
+                                        timeout=TIMEOUT).stdout.strip() + '\\Zeb'
+        self.assertEqual(r.err.decode(), "zeb: %s\\zeb.conf:2: unknown setting 'bogus'\n"
+                         % windows_folder)
+        self.assertEqual(sorted(r.files), ['HS.DAT'], 'from a terminal, as on Linux')
+        # --user-data names the same folder.
+        elsewhere = tempfile.mkdtemp(prefix='zeb-wine-', dir=WORK)
+        r = run_in(windows_command(['--headless', '--stop-at', '100', '--user-data']), elsewhere)
+        self.assertEqual(r.status, 0, r)
+        self.assertEqual(read(os.path.join(self.folder, 'HS.DAT')), default_table())
+        self.assertEqual(sorted(r.files), [])
+
     def test_a_problem_is_shown_in_a_message_box(self):
         os.makedirs(self.folder)
         write(os.path.join(self.folder, 'HS.DAT'), b'damaged\n')
@@ -438,6 +463,9 @@ class Package(unittest.TestCase):
         self.assertTrue(dlls, p.stdout)
         self.assertEqual([d for d in dlls if d not in windows_own], [])
         self.assertIn('(Windows GUI)', p.stdout, 'no console window when double-clicked')
+        # Windows' own hardening: loaded anywhere, no code run from data.
+        for flag in ['DYNAMIC_BASE', 'HIGH_ENTROPY_VA', 'NX_COMPAT']:
+            self.assertIn(flag, p.stdout)
 
     def test_the_program_carries_its_icon_manifest_and_version(self):
         exe = read(ARGS.exe)
