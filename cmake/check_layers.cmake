@@ -2,7 +2,10 @@
 # its own folder and of the folders its row names, nothing else; the tests
 # of a folder (tests/machine, tests/host/sdl, ...) keep to their folder's
 # row and may use tests/support/ besides. The hosts' own libraries (SDL,
-# Emscripten, X11) are allowed only in the folder of that host.
+# Emscripten, X11) are allowed only in the folder of that host, and
+# Windows' own headers only in os/ (and the Windows checks' launcher);
+# code that differs between systems (_WIN32) lives only in os/ and the
+# hosts.
 # Run by ctest as LayerIncludes:
 #   cmake -DSOURCE_DIR=<the repository> -P cmake/check_layers.cmake
 cmake_minimum_required(VERSION 3.16)
@@ -26,16 +29,20 @@ set(everything "machine;world;play;os;shell;host;host/sdl;screenshot;program")
 set(allowed_tests/packaging  "${everything}")
 set(allowed_tests/robustness "${everything}")
 set(allowed_tests/golden     "${everything}")
+set(allowed_tests/windows    "")
 set(allowed_tests/support    "machine")
 set(allowed_tools "${everything}")
 set(allowed_bench "${everything}")
 set(allowed_fuzz  "${everything};hall")
 
-# The host libraries and the folder that alone may use each.
+# The host libraries and the folders that alone may use each.
 set(host_library_SDL        "host/sdl")
 set(host_library_emscripten "host/web")
 set(host_library_X11/       "tests/support")
 set(host_library_xcb/       "")
+set(host_library_windows    "os;tests/windows")
+# The folders of src/ whose code may differ between systems.
+set(platform_folders os host host/sdl host/web)
 
 set(offences "")
 set(checked 0)
@@ -80,14 +87,30 @@ function(check_file path row)
       if(found EQUAL -1)
         string(APPEND offences "  ${path} (${row}) includes \"${header}\"\n")
       endif()
-    elseif(line MATCHES "include[ \t]*<(SDL|emscripten|X11/|xcb/)")
+    elseif(line MATCHES "include[ \t]*<(SDL|emscripten|X11/|xcb/|windows|shlobj|io\\.h)")
       set(lib "${CMAKE_MATCH_1}")
-      set(home "${host_library_${lib}}")
-      if(NOT row STREQUAL home AND NOT row STREQUAL "tests/${home}")
-        string(APPEND offences "  ${path}: ${line} (only ${home}/ may use it)\n")
+      if(lib MATCHES "^(shlobj|io\\.h)$")
+        set(lib windows)
+      endif()
+      set(homes "${host_library_${lib}}")
+      set(tests_homes "${homes}")
+      list(TRANSFORM tests_homes PREPEND "tests/")
+      list(FIND homes "${row}" at_home)
+      list(FIND tests_homes "${row}" at_tests_home)
+      if(at_home EQUAL -1 AND at_tests_home EQUAL -1)
+        string(REPLACE ";" "/, " where "${homes}")
+        string(APPEND offences "  ${path}: ${line} (only ${where}/ may use it)\n")
       endif()
     endif()
   endforeach()
+  list(FIND platform_folders "${row}" platform)
+  if(path MATCHES "^src/" AND platform EQUAL -1)
+    file(STRINGS ${SOURCE_DIR}/${path} system_tests REGEX "_WIN32|_UCRT|__linux__|__EMSCRIPTEN__")
+    if(system_tests)
+      string(REPLACE ";" ", " where "${platform_folders}")
+      string(APPEND offences "  ${path} asks which system it is built for: only ${where} may\n")
+    endif()
+  endif()
   set(offences "${offences}" PARENT_SCOPE)
 endfunction()
 

@@ -11,6 +11,7 @@
 set(ZEB_WEB_CORE_SOURCES)
 foreach(folder machine world play shell os host host/web)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${folder}/*.cpp)
+  zeb_pick_platform_sources(sources)
   list(APPEND ZEB_WEB_CORE_SOURCES ${sources})
 endforeach()
 list(APPEND ZEB_WEB_CORE_SOURCES ${CMAKE_SOURCE_DIR}/src/program/run_setup.cpp)

@@ -4,6 +4,9 @@
 //   zeb_make_icon DIR SIZE...          writes DIR/SIZExSIZE/zeb.png for each size
 //   zeb_make_icon --source FILE SIZE   writes FILE, the icon the window carries
 //                                      (host/sdl/window_icon.h), built into the program
+//   zeb_make_icon --ico FILE SIZE...   writes FILE, a Windows icon holding the
+//                                      picture at each size as a PNG, which
+//                                      the Windows program carries as its icon
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -91,13 +94,72 @@ bool writeIcon(const std::string& dir, int size) {
     return ok;
 }
 
+// The icon at `size` as the bytes of a PNG file.
+bool pngBytes(int size, std::string& bytes) {
+    const std::vector<std::uint8_t> rgba = drawIcon(size);
+    std::FILE* f = std::tmpfile();
+    if (f == nullptr) return false;
+    bool ok = writePng(f, size, size, PngFormat::rgba, rgba.data()) && std::fflush(f) == 0;
+    std::rewind(f);
+    char buffer[4096];
+    for (std::size_t n; ok && (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+        bytes.append(buffer, n);
+    ok = ok && std::ferror(f) == 0 && !bytes.empty();
+    std::fclose(f);
+    return ok;
+}
+
+void putLittle(std::string& out, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xff);
+}
+
+// An .ico file: a directory of the pictures (a width or height of 256 is
+// written as 0), then each picture whole; Windows Vista and later read
+// PNG pictures in it.
+bool writeIco(const std::string& path, const std::vector<int>& sizes) {
+    std::string directory;
+    std::string pictures;
+    putLittle(directory, 0, 2);
+    putLittle(directory, 1, 2);  // an icon, not a cursor
+    putLittle(directory, static_cast<std::uint32_t>(sizes.size()), 2);
+    const std::size_t firstOffset = 6 + 16 * sizes.size();
+    for (const int size : sizes) {
+        std::string png;
+        if (size > 256 || !pngBytes(size, png)) {
+            std::fprintf(stderr, "zeb_make_icon: cannot draw the %d-pixel picture\n", size);
+            return false;
+        }
+        putLittle(directory, static_cast<std::uint32_t>(size % 256), 1);
+        putLittle(directory, static_cast<std::uint32_t>(size % 256), 1);
+        putLittle(directory, 0, 2);   // no palette, reserved
+        putLittle(directory, 1, 2);   // planes
+        putLittle(directory, 32, 2);  // bits a pixel
+        putLittle(directory, static_cast<std::uint32_t>(png.size()), 4);
+        putLittle(directory, static_cast<std::uint32_t>(firstOffset + pictures.size()), 4);
+        pictures += png;
+    }
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) {
+        std::perror(path.c_str());
+        return false;
+    }
+    bool ok = std::fwrite(directory.data(), 1, directory.size(), f) == directory.size() &&
+              std::fwrite(pictures.data(), 1, pictures.size(), f) == pictures.size();
+    if (std::fclose(f) != 0) ok = false;
+    if (!ok) std::fprintf(stderr, "zeb_make_icon: cannot write %s\n", path.c_str());
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool source = argc == 4 && std::string(argv[1]) == "--source";
-    if (argc < 3 || (std::string(argv[1]) == "--source" && !source)) {
+    const std::string mode = argc > 1 ? argv[1] : "";
+    const bool source = argc == 4 && mode == "--source";
+    const bool ico = argc >= 4 && mode == "--ico";
+    if (argc < 3 || (mode == "--source" && !source) || (mode == "--ico" && !ico)) {
         std::fprintf(stderr,
-                     "usage: zeb_make_icon DIR SIZE... | zeb_make_icon --source FILE SIZE\n");
+                     "usage: zeb_make_icon DIR SIZE... | zeb_make_icon --source FILE SIZE | "
+                     "zeb_make_icon --ico FILE SIZE...\n");
         return 2;
     }
     // As at start-up: the graphics mode with palette 0 on black, then the
@@ -114,6 +176,14 @@ int main(int argc, char** argv) {
     if (source) {
         const int size = std::atoi(argv[3]);
         return size >= heroHeight && size <= 1024 && writeIconSource(argv[2], size) ? 0 : 1;
+    }
+    if (ico) {
+        std::vector<int> sizes;
+        for (int i = 3; i < argc; ++i) {
+            sizes.push_back(std::atoi(argv[i]));
+            if (sizes.back() < heroHeight || sizes.back() > 256) return 1;
+        }
+        return writeIco(argv[2], sizes) ? 0 : 1;
     }
     for (int i = 2; i < argc; ++i) {
         const int size = std::atoi(argv[i]);

@@ -107,7 +107,15 @@ void clearPixels(Surface& s) {
 
 int roundValue(float v) {
     if (!(v > -2147483648.0f && v < 2147483648.0f)) return v > 0 ? INT_MAX : (v < 0 ? INT_MIN : 0);
-    return static_cast<int>(std::lround(v));
+    // Half away from zero, exactly: the whole part, then the fraction left
+    // (exact in a float) against one half. Not std::lround, which in some C
+    // libraries adds one half first and so carries 0.49999997 up to 1.
+    const float whole = std::trunc(v);
+    const float fraction = v - whole;
+    long long rounded = static_cast<long long>(whole);
+    if (fraction >= 0.5f) ++rounded;
+    else if (fraction <= -0.5f) --rounded;
+    return static_cast<int>(rounded);
 }
 
 void setScreenMode(Surface& s, ScreenMode mode) {

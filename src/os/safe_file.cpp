@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace zeb {
@@ -46,6 +48,8 @@ int openForReading(const char* path) {
     } while (fd < 0 && errno == EINTR);
     return fd;
 }
+
+std::FILE* openForWriting(const char* path) { return std::fopen(path, "wb"); }
 
 std::string linkTarget(const std::string& path) {
     std::string target = path;
@@ -158,5 +162,28 @@ int copyAside(const char* path, const char* suffix, std::string& kept) {
     if (err != 0) ::unlink(kept.c_str());
     return err;
 }
+
+bool isRegularFile(const char* path) {
+    struct stat st;
+    return ::stat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::FILE* createBeside(const std::string& target, std::string& name) {
+    name = target + ".XXXXXX";
+    const int fd = ::mkstemp(name.data());
+    std::FILE* f = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+    if (f == nullptr) {
+        const int err = errno;
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(name.c_str());
+        }
+        name.clear();
+        errno = err;
+    }
+    return f;
+}
+
+int renameOver(const char* from, const char* to) { return ::rename(from, to) == 0 ? 0 : errno; }
 
 }  // namespace zeb

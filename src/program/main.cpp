@@ -1,8 +1,6 @@
 // The zeb command line: reads the options into the run's set-up, opens the
 // window (or stays headless) and plays the game from its start-up until a
 // screen ends the run.
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -16,8 +14,9 @@
 #include "machine/diagnostics.h"
 #include "machine/machine.h"
 #include "machine/script_names.h"
+#include "os/console.h"
 #include "os/player_dirs.h"
-#include "os/safe_file.h"
+#include "os/same_file.h"
 #include "program/options_table.h"
 #include "program/player_settings.h"
 #include "program/run_setup.h"
@@ -87,15 +86,6 @@ int wholeValue(const OptionSpec& o, std::string_view v) {
     return value;
 }
 
-// The same file, however named (a link, another path): both exist and are
-// one on the disk.
-bool sameFile(const char* a, const char* b) {
-    struct stat sa;
-    struct stat sb;
-    return ::stat(a, &sa) == 0 && ::stat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
-}
-
 // Options that are each fine but make no run together.
 void checkOptions(const Options& opt) {
     // A run without a window and without an end would run on for ever.
@@ -110,7 +100,9 @@ void checkOptions(const Options& opt) {
         usageError("--data-dir and --user-data name two folders for the same files");
 }
 
-Options parseOptions(int argc, char** argv) {
+// `fromTerminal`: started from a terminal (or by a program that handed it
+// its output) rather than from the desktop.
+Options parseOptions(int argc, char** argv, bool fromTerminal) {
     Options opt;
     std::vector<Opt> given;
     for (int i = 1; i < argc; ++i) {
@@ -172,6 +164,10 @@ Options parseOptions(int argc, char** argv) {
         }
     }
     checkOptions(opt);
+    // Double-clicked, the current directory is wherever the program lies
+    // (perhaps a folder the player may not write): the player's own folder
+    // keeps the files, as --user-data does.
+    if (!fromTerminal && opt.dataDir == nullptr) opt.userData = true;
     // A window reads the player's settings; a run without one needs none.
     if (!opt.headless) readPlayerSettings(opt.host, given);
     // The control the game starts under: the command line's; else a replay's
@@ -202,7 +198,8 @@ Options parseOptions(int argc, char** argv) {
 int main(int argc, char** argv) {
     // The game state and the machine are big; they live for the whole run.
     static Run run;
-    const Options opt = parseOptions(argc, argv);
+    const bool fromTerminal = connectToTerminal();
+    const Options opt = parseOptions(argc, argv, fromTerminal);
     run.setup = opt.run;
     // --screenshot: PNG pictures, the 4:3 one beside the 1x one.
     static std::string scaledShot;

@@ -120,7 +120,7 @@ const OptionSpec* fileSetting(std::string_view name) {
 void readPlayerSettings(HostOptions& host, const std::vector<Opt>& given) {
     const std::string dir = userConfigDir();
     if (dir.empty()) return;
-    host.settingsFile = dir + "/zeb.conf";
+    host.settingsFile = fileIn(dir, "zeb.conf");
     host.fullscreenToggled = rememberFullscreen;
     host.volumeChanged = rememberVolume;
     const char* path = host.settingsFile.c_str();

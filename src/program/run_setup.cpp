@@ -1,8 +1,5 @@
 #include "program/run_setup.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -42,8 +39,10 @@ bool loadScript(const char* path, const char* name, Script& script, RunProblem& 
     return true;
 }
 
-bool openOutput(std::FILE*& f, const char* path, const char* mode, RunProblem& problem) {
-    f = std::fopen(path, mode);
+// Text files too are written in binary: their bytes are the same on every
+// system, a line ending in a line feed alone.
+bool openOutput(std::FILE*& f, const char* path, RunProblem& problem) {
+    f = openForWriting(path);
     if (f == nullptr)
         return fail(problem, 1,
                     std::string("cannot write '") + path + "': " + std::strerror(errno));
@@ -74,22 +73,11 @@ int writeFailure() { return errno != 0 ? errno : -1; }
 // the run ends, the recording going to a temporary file beside it.
 bool openRecording(Run& run, RunProblem& problem) {
     const char* path = run.setup.record;
-    struct stat st;
-    if (::stat(path, &st) != 0 || !S_ISREG(st.st_mode))
-        return openOutput(run.machine.input.record, path, "w", problem);
-    std::string& temporary = run.files.recordTemporary;
-    temporary = linkTarget(path) + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    run.machine.input.record = fd >= 0 ? ::fdopen(fd, "w") : nullptr;
-    if (run.machine.input.record == nullptr) {
-        const int err = errno;
-        if (fd >= 0) {
-            ::close(fd);
-            std::remove(temporary.c_str());
-        }
-        temporary.clear();
-        return fail(problem, 1, std::string("cannot write '") + path + "': " + std::strerror(err));
-    }
+    if (!isRegularFile(path)) return openOutput(run.machine.input.record, path, problem);
+    run.machine.input.record = createBeside(linkTarget(path), run.files.recordTemporary);
+    if (run.machine.input.record == nullptr)
+        return fail(problem, 1,
+                    std::string("cannot write '") + path + "': " + std::strerror(errno));
     return true;
 }
 
@@ -98,9 +86,11 @@ bool finishRecording(Run& run, bool written) {
     std::string& temporary = run.files.recordTemporary;
     if (temporary.empty()) return written;
     const char* path = run.setup.record;
-    if (written && ::rename(temporary.c_str(), linkTarget(path).c_str()) != 0) {
-        tellPlayer("cannot write '%s': %s", path, std::strerror(errno));
-        written = false;
+    if (written) {
+        if (const int err = renameOver(temporary.c_str(), linkTarget(path).c_str()); err != 0) {
+            tellPlayer("cannot write '%s': %s", path, std::strerror(err));
+            written = false;
+        }
     }
     if (!written) std::remove(temporary.c_str());
     temporary.clear();
@@ -171,17 +161,16 @@ bool prepareRun(Run& run, RunProblem& problem) {
     // Every file is opened now, so one that cannot be written stops the run
     // before it starts.
     if (s.record != nullptr && !openRecording(run, problem)) return false;
-    if (s.soundLog != nullptr && !openOutput(m.sound.log, s.soundLog, "w", problem)) return false;
+    if (s.soundLog != nullptr && !openOutput(m.sound.log, s.soundLog, problem)) return false;
     RunFiles& files = run.files;
-    if (s.dumpScreen != nullptr && !openOutput(files.dumpScreen, s.dumpScreen, "wb", problem))
+    if (s.dumpScreen != nullptr && !openOutput(files.dumpScreen, s.dumpScreen, problem))
         return false;
-    if (s.dumpState != nullptr && !openOutput(files.dumpState, s.dumpState, "w", problem))
-        return false;
+    if (s.dumpState != nullptr && !openOutput(files.dumpState, s.dumpState, problem)) return false;
     if (s.screenshot != nullptr) {
         if (s.screenshotScaled == nullptr || s.writeScreenshot == nullptr)
             return fail(problem, 2, "this program takes no screenshots");
-        if (!openOutput(files.shot, s.screenshot, "wb", problem)) return false;
-        if (!openOutput(files.shotScaled, s.screenshotScaled, "wb", problem)) return false;
+        if (!openOutput(files.shot, s.screenshot, problem)) return false;
+        if (!openOutput(files.shotScaled, s.screenshotScaled, problem)) return false;
     }
 
     // The strings that grow while a room is played get their room now.

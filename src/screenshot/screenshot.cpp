@@ -91,23 +91,37 @@ std::string scaledShotName(std::string_view path) {
     return std::string(path.substr(0, dot)) + "-4x3" + std::string(path.substr(dot));
 }
 
+namespace {
+
+// The program's paths are UTF-8 on every system; a path made from plain
+// chars would be read in the system's own code page on some.
+std::filesystem::path pathOf(const std::string& utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string textOf(const std::filesystem::path& p) {
+    const std::u8string utf8 = p.u8string();
+    return std::string(utf8.begin(), utf8.end());
+}
+
+}  // namespace
+
 bool nextShotNames(std::string& path1x, std::string& pathScaled, const std::string& dir) {
-    const std::filesystem::path folder(dir);
+    const std::filesystem::path folder = pathOf(dir);
     for (int n = 1; n <= 9999; ++n) {
         char stem[16];
         std::snprintf(stem, sizeof stem, "zeb%04d", n);
         // In the current directory the names stay bare, as the player sees them.
         const bool here = dir.empty() || dir == ".";
-        const std::filesystem::path plain = here ? std::filesystem::path(std::string(stem) + ".png")
-                                                 : folder / (std::string(stem) + ".png");
-        const std::filesystem::path scaled =
-            here ? std::filesystem::path(std::string(stem) + "-4x3.png")
-                 : folder / (std::string(stem) + "-4x3.png");
+        const std::filesystem::path plain =
+            here ? pathOf(std::string(stem) + ".png") : folder / (std::string(stem) + ".png");
+        const std::filesystem::path scaled = here ? pathOf(std::string(stem) + "-4x3.png")
+                                                  : folder / (std::string(stem) + "-4x3.png");
         std::error_code e1;
         std::error_code e2;
         if (std::filesystem::exists(plain, e1) || std::filesystem::exists(scaled, e2)) continue;
-        path1x = plain.string();
-        pathScaled = scaled.string();
+        path1x = textOf(plain);
+        pathScaled = textOf(scaled);
         return true;
     }
     return false;

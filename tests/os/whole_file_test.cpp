@@ -61,10 +61,10 @@ TEST_F(WholeFile, ReadsAllOfItTheFirstBytesOrUpToTheMark) {
 
 TEST_F(WholeFile, SaysWhyItCannotAndLeavesNothing) {
     std::string data = "left over";
-    EXPECT_EQ(readWholeFile((dir / "missing").c_str(), data), ENOENT);
+    EXPECT_EQ(readWholeFile((dir / "missing").string().c_str(), data), ENOENT);
     EXPECT_TRUE(data.empty());
     data = "left over";
-    EXPECT_EQ(readWholeFile(dir.c_str(), data), EISDIR);
+    EXPECT_EQ(readWholeFile(dir.string().c_str(), data), EISDIR);
     EXPECT_TRUE(data.empty());
     EXPECT_EQ(readWholeFile(write("empty", "").c_str(), data), 0);
     EXPECT_TRUE(data.empty());
