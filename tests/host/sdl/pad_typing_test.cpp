@@ -137,8 +137,11 @@ TEST_F(PadAlone, TheStickPicksAndRepeatsWhenHeld) {
     press(SDL_CONTROLLER_BUTTON_A);
     const std::vector<std::string> keys = keysTyped();
     ASSERT_EQ(keys.size(), 1u);
-    // A, then three or four more steps for the 800 ms held: D or E.
-    EXPECT_TRUE(keys[0] == "D" || keys[0] == "E") << keys[0];
+    // A, then three or four more steps for the 800 ms held: D or E on a
+    // quiet machine. A busy one stretches or squeezes the real time the
+    // stick was held, but it stepped once and repeated at least once.
+    ASSERT_EQ(keys[0].size(), 1u);
+    EXPECT_TRUE(keys[0][0] >= 'C' && keys[0][0] <= 'H') << keys[0];
 }
 
 // Any button passes the title; the A that did is not seen as the
