@@ -241,8 +241,11 @@ TEST(HallServer, AFullQueueAnswers503WithRetryAfterNeverAHang) {
             ++played;
         }
     }
+    // At least the one the worker took is played; whether the queue's one
+    // place was free when the others came depends on when the worker
+    // thread ran, which a busy machine decides.
     EXPECT_GE(busy, 1);
-    EXPECT_GE(played, 2);
+    EXPECT_GE(played, 1);
     auto c = client(hall);
     EXPECT_EQ(c.Get("/api/top")->status, 200);
     EXPECT_TRUE(hall.stop());
