@@ -1,6 +1,7 @@
 // The page program's bridge to the page around the game: the line that says
 // why nothing starts, the script picked or named in the address, the
-// picture's shape and what the run leaves behind.
+// picture's shape, the screens the game goes to, the recording at a game
+// over and what the run leaves behind.
 #include "web/page_bridge.h"
 
 #include "machine/diagnostics.h"
@@ -14,6 +15,10 @@ void zeb_page_problem(const char* line);
 int zeb_load_script(const char* path, const char* into, char* problem, int capacity);
 // The picture's shape, before anything is shown.
 void zeb_page_setup(int aspectSquare, int headless);
+// The game went to another screen.
+void zeb_page_screen(const char* screen);
+// A game is over: its score and the recording so far.
+void zeb_page_game_over(int score, const char* recording, int recordingLength);
 // The run is over: its exit status, whether the stop time ended it, and the
 // texts of the dumps, the sound log and the recording.
 void zeb_run_ended(int status, int stopped, const char* state, int stateLength, const char* screen,
@@ -36,6 +41,12 @@ bool webLoadScript(const std::string& path, const char* into, std::string& probl
 
 void webPageSetup(bool aspectSquare, bool headless) {
     zeb_page_setup(aspectSquare ? 1 : 0, headless ? 1 : 0);
+}
+
+void webPageScreen(const char* screen) { zeb_page_screen(screen); }
+
+void webGameOver(int score, const std::string& recording) {
+    zeb_page_game_over(score, recording.data(), static_cast<int>(recording.size()));
 }
 
 void webRunEnded(int status, bool stopped, const std::string& state, const std::string& screen,

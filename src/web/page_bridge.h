@@ -17,6 +17,11 @@ void webPageProblem(const RunProblem& problem);
 bool webLoadScript(const std::string& path, const char* into, std::string& problem);
 // The picture's shape, before anything is shown.
 void webPageSetup(bool aspectSquare, bool headless);
+// The game went to another screen (its name as the state dump gives it).
+void webPageScreen(const char* screen);
+// A game is over: its score and the recording of the run so far, which
+// replays to this game over.
+void webGameOver(int score, const std::string& recording);
 // The run is over: its exit status, whether the stop time ended it, and the
 // texts of the dumps, the sound log and the recording.
 void webRunEnded(int status, bool stopped, const std::string& state, const std::string& screen,

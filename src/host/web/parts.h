@@ -92,6 +92,9 @@ struct WebHost {
     std::uint32_t shownVersion = 0;
     bool shownCursor = false;
     bool shownAny = false;
+
+    // The screen the page was last told the game is on.
+    const char* toldScreen = nullptr;
 };
 
 extern WebHost host;
