@@ -4,7 +4,8 @@
   tools/page_figures.py --site build-web/site --zeb build/zeb [--runs 5] [--picture FILE]
 
 Measures, on this machine:
-- the size of everything the page loads, gzipped (-9);
+- the size of everything the page loads, gzipped (-9): the files its
+  service worker keeps, and the worker;
 - page load to the instructions screen in headless Chromium (navigation
   start to the first picture on the canvases; a fresh browser profile each
   time, so nothing is cached);
@@ -29,6 +30,7 @@ README (docs/pictures/page.png).
 import argparse
 import gzip
 import os
+import re
 import shutil
 import signal
 import statistics
@@ -114,8 +116,13 @@ def median(measure, runs):
 
 
 def site_sizes(site):
+    """Everything the page loads, gzipped: the files its service worker
+    keeps (which the page and the worker fetch on the first visit) and the
+    worker itself. The picture for link previews is fetched by those alone."""
+    with open(os.path.join(site, 'sw.js')) as f:
+        names = re.findall(r"^  \['([^']+)', '[0-9a-f]{64}'\],$", f.read(), re.M)
     sizes = {}
-    for name in sorted(os.listdir(site)):
+    for name in sorted(names + ['sw.js']):
         with open(os.path.join(site, name), 'rb') as f:
             sizes[name] = len(gzip.compress(f.read(), 9))
     return sizes

@@ -329,19 +329,23 @@ var zebApp = (function() {
 
   // The bar while a recording plays: "replay", its name, its clock, stop.
   function showReplaying(run) {
-    clearInterval(replayTimer);
+    clearTimeout(replayTimer);
     var on = run !== null;
     $('replaying').hidden = !on;
     document.body.classList.toggle('replaying', on);
     if (!on) return;
     $('replay-name').textContent = run.replay;
+    var shownClock = $('replay-clock');
+    var pace = Number(page.params.get('speed')) / 100 || 1;
+    // Shown again just after the game clock's next whole second, so the
+    // page wakes for it once a second.
     function tick() {
       var now = run.module !== null ? run.module.zebGameClock() : 0;
-      $('replay-clock').textContent =
-          clock(now) + (run.replayEnd > 0 ? ' / ' + clock(run.replayEnd) : '');
+      var text = clock(now) + (run.replayEnd > 0 ? ' / ' + clock(run.replayEnd) : '');
+      if (shownClock.textContent !== text) shownClock.textContent = text;
+      replayTimer = setTimeout(tick, Math.min(1000, (1000 - now % 1000) / pace + 20));
     }
     tick();
-    replayTimer = setInterval(tick, 1000);
   }
 
   // A file the player picked: read and checked by the game's script parser
@@ -738,12 +742,15 @@ var zebApp = (function() {
         }
         return;
       }
-      var record = $('record').checked;
-      if (record) {
-        offerRecording(result.record, 'zeb-' + stamp() + '.zs', 'download the recording',
-                       result.stopped ? [] : [$('end-recording')]);
+      // The whole run's recording: under the picture with the record switch
+      // on, and always on the end page.
+      var left = !result.stopped && result.status === 0;
+      if ($('record').checked || left) {
+        var also = left ? [$('end-recording')] : [];
+        offerRecording(result.record, 'zeb-' + stamp() + '.zs', 'download the recording', also);
+        $('download').hidden = !$('record').checked;
       }
-      if (result.stopped || result.status !== 0) return;
+      if (!left) return;
       // Esc in the menu: the player has left the game.
       $('screen').hidden = true;
       $('end').hidden = false;
