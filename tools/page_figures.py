@@ -45,8 +45,10 @@ import page_test  # noqa: E402  (the tests' server and browser)
 TICKS = os.sysconf('SC_CLK_TCK')
 SPAN = 10.0  # seconds of each CPU measurement
 SETTLE = 8.0  # from this long after the start: the menu or room 1 shown, the code compiled
-# The menu: a key ends the instructions page and the title; then nothing.
-MENU_SCRIPT = '# The waiting menu.\n100 key x\n'
+# The menu: a key ends the instructions page and the title; then nothing
+# until the stop line, long after (a replay in the page ends where its input
+# does, or at its stop line).
+MENU_SCRIPT = '# The waiting menu.\n100 key x\n600000 stop\n'
 # Pages that only change a small rectangle of a picture of the same size every
 # 35 ms, as room 1 does: on one canvas, and on a 4x4 grid of canvases as the
 # game's page draws it. Both desynchronized, as the page's canvases are.

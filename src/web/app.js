@@ -52,7 +52,7 @@ var zebApp = (function() {
     storageTold = true;
     notify('This browser keeps nothing for this page, so high scores and settings will not ' +
            'be kept: allow the site to store data (or leave private browsing) to keep them.',
-           {problem: true});
+           {problem: true, lasting: 30000});
   }
 
   // ---- notices: a line over the top of the stage, with a link at most ----
@@ -72,8 +72,11 @@ var zebApp = (function() {
     }
     notice.hidden = false;
     clearTimeout(noticeTimer);
-    // A problem stays until it is closed; news goes by itself.
-    if (!options.problem) noticeTimer = setTimeout(closeNotice, options.lasting || 12000);
+    // A problem stays until it is closed, unless it says how long; news goes
+    // by itself.
+    if (!options.problem || options.lasting) {
+      noticeTimer = setTimeout(closeNotice, options.lasting || 12000);
+    }
   }
 
   function closeNotice() {
@@ -96,6 +99,12 @@ var zebApp = (function() {
           if (kept[name] !== undefined && typeof kept[name] === typeof settings[name]) {
             settings[name] = kept[name];
           }
+        }
+        // What another version of the page may have kept, within bounds.
+        settings.volume = Math.max(0, Math.min(100, Math.round(settings.volume) || 0));
+        if (settings.aspect !== 'square') settings.aspect = '4:3';
+        if (['', 'auto', 'keyboard', 'joystick'].indexOf(settings.control) < 0) {
+          settings.control = '';
         }
       }
     } catch (error) {
@@ -151,16 +160,17 @@ var zebApp = (function() {
 
   // The name of the key of a key press; '' for one without a name.
   function keyName(event) {
+    var key = event.key || '';
     if (CODE_KEYS[event.code]) return CODE_KEYS[event.code];
-    if (NAMED_KEYS[event.key]) return NAMED_KEYS[event.key];
-    if (event.key.length !== 1) return '';
+    if (NAMED_KEYS[key]) return NAMED_KEYS[key];
+    if (key.length !== 1) return '';
     // A character key by what it types unshifted, as SDL names it by the
     // layout; with Shift held, by its place.
     if (event.shiftKey) {
       var place = /^(?:Key|Digit)(.)$/.exec(event.code);
       if (place) return place[1];
     }
-    return event.key.toUpperCase();
+    return key.toUpperCase();
   }
 
   function knownKeyName(name) {
@@ -210,11 +220,9 @@ var zebApp = (function() {
 
   // ---- the runs as the app follows them ----
 
-  var runs = {
-    // A game played at the page is in progress (a question before a replay
-    // replaces it) between the level prompt and the end of the name entry.
-    playing: ['levelPrompt', 'room', 'halftime', 'gameOver', 'nameEntry'],
-  };
+  // A game played at the page is in progress (a question before a replay
+  // replaces it) from the level prompt to the end of the name entry.
+  var PLAYING = ['levelPrompt', 'room', 'halftime', 'gameOver', 'nameEntry'];
 
   function currentRun() {
     return page !== null ? page.currentRun() : null;
@@ -226,7 +234,7 @@ var zebApp = (function() {
 
   function gameInProgress() {
     var run = currentRun();
-    return running(run) && run.replay === null && runs.playing.indexOf(run.screen) >= 0;
+    return running(run) && run.replay === null && PLAYING.indexOf(run.screen) >= 0;
   }
 
   // Any run's module answers the app's questions (the readers of scripts
@@ -267,8 +275,10 @@ var zebApp = (function() {
 
   // ---- offline: the service worker keeps the site ----
 
+  var keeping = false;
   function keepForOffline() {
-    if (!('serviceWorker' in navigator)) return;
+    if (keeping || !('serviceWorker' in navigator)) return;
+    keeping = true;
     navigator.serviceWorker.register('sw.js').catch(function(error) {
       console.log('zeb: the page will not be kept for offline play:', describe(error));
     });
@@ -319,6 +329,7 @@ var zebApp = (function() {
 
   var MAX_RECORDING = 16 * 1024 * 1024;
   var replayTimer = 0;
+  var lastReplay = null;  // the run the replay's end page is about
 
   function clock(counts) {
     var seconds = Math.floor(counts / 1000);
@@ -399,8 +410,6 @@ var zebApp = (function() {
     lastReplay = run;
     wantAwake();
   }
-
-  var lastReplay = null;
 
   // A game of the player's own, from an end page: the keys a player would
   // type first are typed for them, to the menu or on to the level prompt.
@@ -670,7 +679,6 @@ var zebApp = (function() {
       }
       if (!settingsKept) storageLost();
       applyLoudness();
-      keepForOffline();
       page.startRun({});
     },
 
@@ -704,6 +712,9 @@ var zebApp = (function() {
     firstPicture: function(run) {
       doneLoading();
       wantAwake();
+      // Once the game is up, not while the page loads: on the first visit
+      // the worker fetches the site again (from the browser's cache).
+      keepForOffline();
     },
 
     screenChanged: function(run, name) {

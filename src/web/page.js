@@ -210,7 +210,7 @@
   // or a failure of the browser under the host's calls) has stopped the
   // game: the page says so.
   function fromTheGame(error) {
-    return error instanceof WebAssembly.RuntimeError ||
+    return (typeof WebAssembly === 'object' && error instanceof WebAssembly.RuntimeError) ||
         (error instanceof Error && /wasm/.test(String(error.stack)));
   }
   function ranIntoProblem(event, error) {
@@ -448,9 +448,6 @@
     stopRun: stopRun,
     currentRun: function() { return current; },
     setAspect: setAspect,
-    aspectSquare: function() { return aspectSquare; },
     setLoudness: setLoudness,
-    startSound: startSound,
-    toggleFullscreen: toggleFullscreen,
   });
 })();
