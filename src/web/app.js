@@ -745,7 +745,12 @@ var zebApp = (function() {
 
     runEnded: function(run, result) {
       wantAwake();
-      if (run.replay !== null) {
+      var left = !result.stopped && result.status === 0;
+      // A replay that played to the game's own exit (Esc in the menu) ends
+      // on the end page as a game left does (a hall of fame's offer is
+      // there); one that ends where its input does, on the replay's.
+      var exited = left && /^screen "?exit"?$/m.test(result.state);
+      if (run.replay !== null && !exited) {
         showReplaying(null);
         // A replay for tools (headless=1) ends on its last picture.
         if (!run.headless && result.status === 0) {
@@ -753,10 +758,10 @@ var zebApp = (function() {
         }
         return;
       }
+      if (run.replay !== null) showReplaying(null);
       // The whole run's recording: under the picture with the record switch
-      // on, and always on the end page.
-      var left = !result.stopped && result.status === 0;
-      if ($('record').checked || left) {
+      // on, and always on the end page; a replay's is the recording it plays.
+      if (run.replay === null && ($('record').checked || left)) {
         var also = left ? [$('end-recording')] : [];
         offerRecording(result.record, 'zeb-' + stamp() + '.zs', 'download the recording', also);
         $('download').hidden = !$('record').checked;

@@ -1192,13 +1192,13 @@ class Recordings(unittest.TestCase):
         b = self.browser
         b.open(query)
         await_screen(b, 'instructions')
-        # Keyboard control, play at level 1.
+        # Keyboard control (C from the joystick start), play at level 1.
         b.keys('x', 'c', 'p', '1')
         await_screen(b, 'room')
 
     def test_a_bad_recording_picked_during_a_game_leaves_the_game_as_it_was(self):
         b = self.browser
-        self.play_room_one('?stop-at=30000')
+        self.play_room_one('?stop-at=30000&control=joystick')
         cases = [('bad-event.zs', '0 key P\n10 jump\n'),
                  ('bad-time.zs', '# going back\n100 key P\n50 key Q\n'),
                  ('bad-key.zs', 'frame-ms 35\n0 key NoSuchKey\n')]
@@ -1224,7 +1224,7 @@ class Recordings(unittest.TestCase):
         b = self.browser
         path = os.path.join(ARGS.source, 'tests', 'web', 'no-stop.zs')
         state, screen, _, _ = run_native(self.work, ['--script', path])
-        self.play_room_one('')
+        self.play_room_one('?control=joystick')
 
         # A game in progress: the page asks, and the game goes on if the
         # player says so.
