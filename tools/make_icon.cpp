@@ -7,6 +7,12 @@
 //   zeb_make_icon --ico FILE SIZE...   writes FILE, a Windows icon holding the
 //                                      picture at each size as a PNG, which
 //                                      the Windows program carries as its icon
+//   zeb_make_icon --web DIR            writes the page's icons into DIR (data/web):
+//                                      favicon.png, icon-192.png and icon-512.png on
+//                                      a transparent background, and on the game's
+//                                      black icon-maskable-512.png and
+//                                      apple-touch-icon.png (180), which a phone cuts
+//                                      to its own shape
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -29,14 +35,31 @@ constexpr int heroHeight = 12;
 GameState game;
 Machine machine;
 
+// How an icon is cut: on a transparent background, the sprite filling
+// about fifteen sixteenths of its height; or whole, on the game's black
+// background, the sprite inside the circle of four fifths of its width that
+// every phone's mask keeps (a maskable icon's safe zone).
+enum class IconShape { transparent, maskable };
+
 // The icon at `size` as 8-bit RGBA rows.
-std::vector<std::uint8_t> drawIcon(int size) {
-    // The sprite fills about fifteen sixteenths of the icon's height, in
-    // whole-number blocks so its pixels stay sharp.
-    const int scale = (size - size / 16) / heroHeight;
+std::vector<std::uint8_t> drawIcon(int size, IconShape shape = IconShape::transparent) {
+    // Whole-number blocks, so the sprite's pixels stay sharp. The safe
+    // circle's radius is 2/5 of the size; the sprite's half diagonal at
+    // scale 1 is sqrt(3.5^2 + 6^2), about 6.95.
+    const int scale = shape == IconShape::transparent ? (size - size / 16) / heroHeight
+                                                      : static_cast<int>(size * 0.4 / 6.946);
     const int left = (size - heroWidth * scale) / 2;
     const int top = (size - heroHeight * scale) / 2;
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(size) * size * 4, 0);
+    if (shape == IconShape::maskable) {
+        const std::uint32_t paper = displayedColour(machine.screen, 0);
+        for (std::size_t i = 0; i < rgba.size(); i += 4) {
+            rgba[i] = static_cast<std::uint8_t>(paper >> 16);
+            rgba[i + 1] = static_cast<std::uint8_t>(paper >> 8);
+            rgba[i + 2] = static_cast<std::uint8_t>(paper);
+            rgba[i + 3] = 255;
+        }
+    }
     for (int y = 0; y < heroHeight * scale; ++y) {
         for (int x = 0; x < heroWidth * scale; ++x) {
             const int colour = pointColour(machine.screen, x / scale, y / scale);
@@ -77,12 +100,8 @@ bool writeIconSource(const std::string& path, int size) {
     return ok;
 }
 
-bool writeIcon(const std::string& dir, int size) {
-    const std::vector<std::uint8_t> rgba = drawIcon(size);
-    const std::string folder = dir + "/" + std::to_string(size) + "x" + std::to_string(size);
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    const std::string path = folder + "/zeb.png";
+bool writeIconFile(const std::string& path, int size, IconShape shape) {
+    const std::vector<std::uint8_t> rgba = drawIcon(size, shape);
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr) {
         std::perror(path.c_str());
@@ -150,16 +169,47 @@ bool writeIco(const std::string& path, const std::vector<int>& sizes) {
     return ok;
 }
 
+bool writeIcon(const std::string& dir, int size) {
+    const std::string folder = dir + "/" + std::to_string(size) + "x" + std::to_string(size);
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    return writeIconFile(folder + "/zeb.png", size, IconShape::transparent);
+}
+
+// The page's icons: what its manifest, its favicon and phones' home
+// screens name.
+bool writeWebIcons(const std::string& dir) {
+    struct WebIcon {
+        const char* name;
+        int size;
+        IconShape shape;
+    };
+    constexpr WebIcon icons[] = {
+        {"favicon.png", 32, IconShape::transparent},
+        {"icon-192.png", 192, IconShape::transparent},
+        {"icon-512.png", 512, IconShape::transparent},
+        {"icon-maskable-512.png", 512, IconShape::maskable},
+        {"apple-touch-icon.png", 180, IconShape::maskable},
+    };
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    for (const WebIcon& icon : icons) {
+        if (!writeIconFile(dir + "/" + icon.name, icon.size, icon.shape)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     const bool source = argc == 4 && mode == "--source";
     const bool ico = argc >= 4 && mode == "--ico";
-    if (argc < 3 || (mode == "--source" && !source) || (mode == "--ico" && !ico)) {
+    const bool web = argc == 3 && mode == "--web";
+    if (argc < 3 || (!mode.empty() && mode[0] == '-' && !source && !ico && !web)) {
         std::fprintf(stderr,
                      "usage: zeb_make_icon DIR SIZE... | zeb_make_icon --source FILE SIZE | "
-                     "zeb_make_icon --ico FILE SIZE...\n");
+                     "zeb_make_icon --ico FILE SIZE... | zeb_make_icon --web DIR\n");
         return 2;
     }
     // As at start-up: the graphics mode with palette 0 on black, then the
@@ -173,6 +223,7 @@ int main(int argc, char** argv) {
     clearScreen(machine.screen);
     putBlock(machine.screen, 0, 0, game.spriteHero);
 
+    if (web) return writeWebIcons(argv[2]) ? 0 : 1;
     if (source) {
         const int size = std::atoi(argv[3]);
         return size >= heroHeight && size <= 1024 && writeIconSource(argv[2], size) ? 0 : 1;

@@ -4,7 +4,8 @@
   tools/page_figures.py --site build-web/site --zeb build/zeb [--runs 5] [--picture FILE]
 
 Measures, on this machine:
-- the size of everything the page loads, gzipped (-9);
+- the size of everything the page loads, gzipped (-9): the files its
+  service worker keeps, and the worker;
 - page load to the instructions screen in headless Chromium (navigation
   start to the first picture on the canvases; a fresh browser profile each
   time, so nothing is cached);
@@ -29,6 +30,7 @@ README (docs/pictures/page.png).
 import argparse
 import gzip
 import os
+import re
 import shutil
 import signal
 import statistics
@@ -43,8 +45,10 @@ import page_test  # noqa: E402  (the tests' server and browser)
 TICKS = os.sysconf('SC_CLK_TCK')
 SPAN = 10.0  # seconds of each CPU measurement
 SETTLE = 8.0  # from this long after the start: the menu or room 1 shown, the code compiled
-# The menu: a key ends the instructions page and the title; then nothing.
-MENU_SCRIPT = '# The waiting menu.\n100 key x\n'
+# The menu: a key ends the instructions page and the title; then nothing
+# until the stop line, long after (a replay in the page ends where its input
+# does, or at its stop line).
+MENU_SCRIPT = '# The waiting menu.\n100 key x\n600000 stop\n'
 # Pages that only change a small rectangle of a picture of the same size every
 # 35 ms, as room 1 does: on one canvas, and on a 4x4 grid of canvases as the
 # game's page draws it. Both desynchronized, as the page's canvases are.
@@ -114,8 +118,13 @@ def median(measure, runs):
 
 
 def site_sizes(site):
+    """Everything the page loads, gzipped: the files its service worker
+    keeps (which the page and the worker fetch on the first visit) and the
+    worker itself. The picture for link previews is fetched by those alone."""
+    with open(os.path.join(site, 'sw.js')) as f:
+        names = re.findall(r"^  \['([^']+)', '[0-9a-f]{64}'\],$", f.read(), re.M)
     sizes = {}
-    for name in sorted(os.listdir(site)):
+    for name in sorted(names + ['sw.js']):
         with open(os.path.join(site, name), 'rb') as f:
             sizes[name] = len(gzip.compress(f.read(), 9))
     return sizes

@@ -14,7 +14,7 @@ function createZebControls(page) {
   var stage = document.getElementById('stage');
   var view = document.getElementById('view');
   var pausedNote = document.getElementById('paused');
-  var notice = document.getElementById('notice');
+  var notice = document.getElementById('hint');
   var menu = document.getElementById('menu');
   var help = document.getElementById('help');
   var nameForm = document.getElementById('name-form');
@@ -451,6 +451,8 @@ function createZebControls(page) {
   // phone's keyboard as a tap on the field does.
   view.addEventListener('pointerdown', function(e) {
     if (s.run === null) return;
+    // The page's own panels and notices (app.js) take their clicks.
+    if (e.target.closest('.panel, #notice, #replay-end, #failure, #end') !== null) return;
     if (s.menuOpen) {
       if (!menu.contains(e.target)) closeMenu();
       return;

@@ -55,6 +55,19 @@ mergeInto(LibraryManager.library, {
     Module.zebPage.problem(UTF8ToString(line));
   },
 
+  zeb_page_screen: function(name) {
+    Module.zebPage.screenChanged(UTF8ToString(name));
+  },
+
+  zeb_page_game_over: function(score, recording, recordingLength) {
+    var text = '';
+    for (var i = 0; i < recordingLength; i += 8192) {
+      text += String.fromCharCode.apply(
+          null, HEAPU8.subarray(recording + i, recording + Math.min(recordingLength, i + 8192)));
+    }
+    Module.zebPage.gameOver(score, text);
+  },
+
   zeb_page_setup__deps: ['$IDBFS'],
   zeb_page_setup: function(aspectSquare, headless, scripted) {
     Module.zebPage.setup(Module, aspectSquare != 0, headless != 0, scripted != 0);
@@ -66,7 +79,7 @@ mergeInto(LibraryManager.library, {
     return Asyncify.handleSleep(function(wakeUp) {
       var name = UTF8ToString(path);
       var file = UTF8ToString(into);
-      Module.zebPage.loadScript(name).then(
+      Module.zebPage.loadScript(name, Module).then(
           function(text) {
               FS.writeFile(file, text);
               wakeUp(0);

@@ -11,17 +11,36 @@
 // IndexedDB transaction, and the game waits for it as for a disk: a tab
 // closed during a save leaves the old table or the new one there, never a
 // part of one.
+//
+// A browser that lets the page keep nothing (site data blocked, some private
+// windows) has no IndexedDB to give: the folder then lives in the page's
+// memory alone, the game plays all the same, and the page says that its
+// high scores will not be kept.
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function() {
   var kept = '/data';
   FS.mkdir(kept);
-  FS.mount(IDBFS, {}, kept);
   FS.mkdir('/run');
+  var storage = null;
+  try {
+    storage = typeof indexedDB != 'undefined' ? indexedDB : null;
+  } catch (error) {
+    // Refused outright.
+  }
+  if (!storage) {
+    FS.chdir(kept);
+    Module['zebPage'].storageLost('this browser gives the page no IndexedDB');
+    return;
+  }
+  FS.mount(IDBFS, {}, kept);
   FS.chdir(kept);
 
   addRunDependency('zeb-storage');
   FS.syncfs(true, function(error) {
-    if (error) console.error('zeb: the high scores could not be read:', error);
+    if (error) {
+      console.error('zeb: the high scores could not be read:', error);
+      Module['zebPage'].storageLost(String(error.message || error));
+    }
     // The table the run starts with, which the hall of fame replays it beside.
     try {
         Module['zebStartTable'] = FS.readFile(kept + '/HS.DAT');
@@ -95,4 +114,66 @@ Module['zebLeave'] = function() {
 Module['zebStop'] = function() {
   Module['zebPage'].stopped = true;
   JSEvents.removeAllEventListeners();
+};
+
+// ---- what the page asks of a run (app.js) ----
+
+// A text handed to the game's readers (src/web/page_checks.cpp), as UTF-8;
+// the buffer ends in a NUL, so it is a C string as well.
+function zebHandText(text) {
+  var bytes = new TextEncoder().encode(text);
+  var p = _zeb_text_buffer(bytes.length);
+  HEAPU8.set(bytes, p);
+  return p;
+}
+
+// A picked file as an input script: '' when the script parser takes it,
+// else its problem ("LINE: what is wrong"); `end` the time of its last event.
+Module['zebCheckScript'] = function(text) {
+  zebHandText(text);
+  var problem = UTF8ToString(_zeb_check_script());
+  return {problem: problem, end: _zeb_checked_script_end()};
+};
+
+// Lines of zeb.conf read for key bindings: [{line, name, pc}] and
+// [{line, what}].
+Module['zebReadKeyBindings'] = function(text) {
+  zebHandText(text);
+  var bindings = [];
+  var problems = [];
+  UTF8ToString(_zeb_read_key_bindings()).split('\n').forEach(function(row) {
+    if (row === '') return;
+    var cells = row.split('\t');
+    var line = Number(cells[0]);
+    if (cells[1] === '') problems.push({line: line, what: cells.slice(2).join('\t')});
+    else bindings.push({line: line, name: cells[1], pc: cells[2]});
+  });
+  return {bindings: bindings, problems: problems};
+};
+
+// A PC key typed for the player, by its script name; false for a name that
+// is no PC key.
+Module['zebPressKey'] = function(name) {
+  return _zeb_press_key(zebHandText(name)) != 0;
+};
+
+// The player went into one of the page's panels: the game is held.
+Module['zebHoldGame'] = function() {
+  _zeb_hold_game();
+};
+
+// The game clock, in counts.
+Module['zebGameClock'] = function() {
+  return _zeb_game_clock();
+};
+
+// The screenshot's picture (1x, or the 4:3 blow-up), as an ImageData.
+Module['zebScreenshot'] = function(scaled) {
+  var p = _zeb_screenshot(scaled ? 1 : 0);
+  if (!p) return null;
+  var width = HEAP32[p >> 2];
+  var height = HEAP32[(p >> 2) + 1];
+  var pixels = HEAP32[(p >> 2) + 2];
+  return new ImageData(new Uint8ClampedArray(HEAPU8.slice(pixels, pixels + width * height * 4).buffer),
+                       width, height);
 };

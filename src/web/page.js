@@ -1,20 +1,19 @@
-// The page around the game: the picture, the sound, the controls under the
-// picture, and the start and end of a run. Every run is one instance of the
-// game's module (createZeb); a recording picked from a file, or "play again",
-// starts a fresh one in place of the last. The controls beside the picture
-// (touch, the pad's typing, the notices) are controls.js's.
+// The page around the game: the picture, the sound and the start and end of
+// a run. Every run is one instance of the game's module (createZeb), all
+// made from the one copy of the game's code the page fetched; a recording,
+// or a new game from an end page, starts a fresh one in place of the last.
+// What the page offers around the runs (replays, recordings, settings, the
+// end pages, offline play) is app.js's (zebApp), told of each run here; the
+// controls beside the picture (touch, the pad's typing, the page's menu, the
+// notices) are controls.js's.
 (function() {
   'use strict';
 
+  var app = window.zebApp;
   var view = document.getElementById('view');
   var screen = document.getElementById('screen');
   var message = document.getElementById('message');
-  var ending = document.getElementById('end');
-  var recordSwitch = document.getElementById('record');
-  var picker = document.getElementById('pick');
   var fullscreenButton = document.getElementById('fullscreen');
-  var againButton = document.getElementById('again');
-  var download = document.getElementById('download');
   // The picture is shown on a grid of canvases (tiles) that together have
   // as many pixels as the picture covers on the screen; the game's program
   // blows the picture up exactly as the desktop's window does (sharp, 4:3 or
@@ -118,7 +117,17 @@
   }
 
   window.addEventListener('resize', layout);
-  document.addEventListener('fullscreenchange', layout);
+  document.addEventListener('fullscreenchange', function() {
+    layout();
+    app.fullscreenChanged(document.fullscreenElement !== null);
+  });
+
+  // The picture's shape, changed while a run shows it (the settings).
+  function setAspect(square) {
+    if (aspectSquare === square) return;
+    aspectSquare = square;
+    layout();
+  }
 
   function toggleFullscreen() {
     if (document.fullscreenElement) document.exitFullscreen();
@@ -131,8 +140,11 @@
 
   // ---- sound: Web Audio, started by the first key (browsers refuse sound
   // before the player does something), resting while the speaker is silent.
-  // The page's menu mutes it (the game's own sound switch is S in its menu).
-  var speaker = {context: null, node: null, module: null, resting: false, muted: false};
+  // The player's volume (the settings) is a gain after the speaker's wave;
+  // the page's menu mutes it (the game's own sound switch is S in its menu).
+  var speaker = {context: null, node: null, gain: null, module: null, resting: false,
+                 muted: false};
+  var loudness = 1;
   window.zebAudio = {started: false, callbacks: 0, loud: 0};
 
   function startSound() {
@@ -173,9 +185,13 @@
         audio.suspend();
       }
     };
-    node.connect(audio.destination);
+    var gain = audio.createGain();
+    gain.gain.value = loudness;
+    node.connect(gain);
+    gain.connect(audio.destination);
     speaker.context = audio;
     speaker.node = node;
+    speaker.gain = gain;
     speaker.module = module;
     window.zebAudio.started = true;
   }
@@ -183,11 +199,19 @@
   function stopSound() {
     if (speaker.context === null) return;
     speaker.node.disconnect();
+    speaker.gain.disconnect();
     speaker.context.close();
     speaker.context = null;
     speaker.node = null;
+    speaker.gain = null;
     speaker.module = null;
     speaker.resting = false;
+  }
+
+  // 0 (mute) to 1, at once.
+  function setLoudness(fraction) {
+    loudness = fraction;
+    if (speaker.gain !== null) speaker.gain.gain.value = fraction;
   }
 
   // The first key (or click) of the page starts the sound; F11 and
@@ -205,7 +229,8 @@
     layout: layout,
     toggleFullscreen: toggleFullscreen,
     setMuted: function(muted) { speaker.muted = muted; },
-    again: function() { startRun(null); },
+    // A pad's press on the end page plays again as its button does.
+    again: function() { document.getElementById('again').click(); },
   });
 
   // ---- runs ----
@@ -217,11 +242,28 @@
   function isRunEnd(error) {
     return error !== null && typeof error === 'object' && error.name === 'ExitStatus';
   }
+  // Anything else that comes out of the game's code (a trap of WebAssembly,
+  // or a failure of the browser under the host's calls) has stopped the
+  // game: the page says so.
+  function fromTheGame(error) {
+    return (typeof WebAssembly === 'object' && error instanceof WebAssembly.RuntimeError) ||
+        (error instanceof Error && /wasm/.test(String(error.stack)));
+  }
+  function ranIntoProblem(event, error) {
+    if (isRunEnd(error)) {
+      event.preventDefault();
+      return;
+    }
+    if (current === null || current.stopped || current.ended || !fromTheGame(error)) return;
+    current.stopped = true;
+    stopSound();
+    app.hostProblem(current, error);
+  }
   window.addEventListener('error', function(event) {
-    if (isRunEnd(event.error)) event.preventDefault();
+    ranIntoProblem(event, event.error);
   });
   window.addEventListener('unhandledrejection', function(event) {
-    if (isRunEnd(event.reason)) event.preventDefault();
+    ranIntoProblem(event, event.reason);
   });
 
   function base64(bytes) {
@@ -232,23 +274,22 @@
     return btoa(text);
   }
 
-  function offerRecording(text) {
-    if (download.href) URL.revokeObjectURL(download.href);
-    var stamp = new Date().toISOString().slice(0, 19).replace(/[-:]/g, '').replace('T', '-');
-    download.href = URL.createObjectURL(new Blob([text], {type: 'text/plain'}));
-    download.download = 'zeb-' + stamp + '.zs';
-    download.hidden = false;
-  }
-
   // The page's object for one run: what the game's module calls
-  // (library_zeb.js), and the run's own state.
-  function newRun(picked) {
+  // (library_zeb.js), and the run's own state. `replay` names the recording
+  // it plays (picked from a file, or the address's script), null for a game
+  // played at the page.
+  function newRun(picked, replay) {
     return {
       stopped: false,
+      ended: false,
       module: null,
       headless: false,
       lastError: '',
       pictureData: null,
+      picked: picked,
+      replay: replay,
+      screen: '',
+      pictures: 0,
 
       setup: function(module, square, headless, scripted) {
         this.module = module;
@@ -265,6 +306,7 @@
         if (this.stopped || width !== pictureWidth || height !== pictureHeight) return;
         // For the figures: when the page first showed the game.
         if (window.zebFirstPicture === undefined) window.zebFirstPicture = performance.now();
+        if (this.pictures++ === 0) app.firstPicture(this);
         // The view over the game's memory is kept from picture to picture.
         var pixels = this.pictureData;
         if (pixels === null || pixels.data.buffer !== heap.buffer ||
@@ -298,6 +340,7 @@
 
       paused: function(paused) {
         controls.paused(paused);
+        app.paused(this, paused);
       },
 
       // The screen the game is on, and whether the keyboard is the control.
@@ -316,89 +359,170 @@
         screen.hidden = true;
         message.textContent = line;
         message.hidden = false;
+        app.runProblem(this, line);
+      },
+
+      // The game went to another screen ("menu", "room", "gameOver", ...).
+      screenChanged: function(name) {
+        this.screen = name;
+        app.screenChanged(this, name);
+      },
+
+      // A game is over: its score, and the recording of the run so far.
+      gameOver: function(score, recording) {
+        app.gameOver(this, score, recording);
+      },
+
+      // The storage that keeps the high scores cannot be had.
+      storageLost: function(why) {
+        app.storageLost(why);
       },
 
       // The text of the run's script: the picked file, or the address's
       // script fetched from this site, relative to the page.
-      loadScript: function(name) {
-        if (picked) return Promise.resolve(picked.text);
+      loadScript: function(name, module) {
+        var run = this;
+        if (picked) {
+          // A hall of fame's entry comes unchecked: how long it plays.
+          if (picked.end === undefined) app.scriptLoaded(run, picked.text, module);
+          return Promise.resolve(picked.text);
+        }
         return fetch(name, {cache: 'no-cache'}).then(function(response) {
           if (!response.ok) throw response.status + ' ' + response.statusText;
           return response.text();
         }, function(error) {
           throw String(error.message || error);
+        }).then(function(text) {
+          app.scriptLoaded(run, text, module);
+          return text;
         });
       },
 
       runEnded: function(result) {
+        this.ended = true;
         window.zebResult = {
           status: result.status,
           state: result.state,
           screen: base64(result.screen),
           sound: result.sound,
         };
-        if (recordSwitch.checked) offerRecording(result.record);
         if (window.zebHall) window.zebHall.runEnded(result, this.module);
         stopSound();
-        var left = !result.stopped && result.status === 0;
+        // Esc in the menu, or Leave in the page's menu: the player has left
+        // the game, and the end page offers another.
+        var left = !result.stopped && result.status === 0 && this.replay === null;
         controls.runEnded(left);
-        if (result.stopped) return;
         if (result.status !== 0) {
           // A failed file operation: the line the desktop program writes.
           this.problem(this.lastError || 'zeb: the game ended with status ' + result.status);
-          return;
         }
-        // Esc in the menu, or Leave in the page's menu: the player has left the game.
-        screen.hidden = true;
-        ending.hidden = false;
+        app.runEnded(this, result);
       },
     };
   }
 
-  function startRun(picked) {
+  // The game's code, fetched and compiled once for every run of the page:
+  // a new game or a replay starts at once, and with the network gone.
+  var gameCode = null;
+  function compileGame() {
+    function fetchAndCompile() {
+      return fetch('zeb.wasm', {credentials: 'same-origin'}).then(function(response) {
+        if (!response.ok) throw new Error('zeb.wasm: ' + response.status + ' ' + response.statusText);
+        return response.arrayBuffer();
+      }).then(function(bytes) {
+        return WebAssembly.compile(bytes);
+      });
+    }
+    if (gameCode === null) {
+      // Streaming compiles as the file comes, when the server says it is
+      // WebAssembly; otherwise the file is taken whole.
+      gameCode = WebAssembly.compileStreaming
+          ? WebAssembly.compileStreaming(fetch('zeb.wasm', {credentials: 'same-origin'}))
+                .catch(fetchAndCompile)
+          : fetchAndCompile();
+    }
+    return gameCode;
+  }
+
+  // A new run in place of the one that has the page: `picked` a recording
+  // picked from a file ({name, text}), or `live` for a game played at the
+  // page even when the address names a script. The address's other options
+  // hold for it.
+  function startRun(options) {
+    options = options || {};
+    var picked = options.picked || null;
     if (current !== null && current.module !== null) current.module.zebStop();
+    if (current !== null) current.stopped = true;
     stopSound();
     controls.runEnded(false);
-    ending.hidden = true;
     message.hidden = true;
     screen.hidden = false;
     delete window.zebResult;
-    // The address's options, with a picked recording in place of its script.
     var args = [];
     params.forEach(function(value, name) {
-      if (!(picked && name === 'script')) args.push(name + '=' + value);
+      if (!((picked || options.live) && name === 'script')) args.push(name + '=' + value);
     });
     if (picked) args.push('script=' + picked.name);
-    var run = newRun(picked);
+    var replay = picked ? picked.name : (!options.live && params.get('script')) || null;
+    var run = newRun(picked, replay);
+    app.runArguments(run, args);
     current = run;
+    app.runStarting(run, options);
     createZeb({
-        arguments: args,
-        zebPage: run,
-        // A run of the hall of fame plays beside its own HS.DAT (hall.js).
-        zebHallTable: picked && picked.table !== undefined ? picked.table : undefined,
-        printErr: function(line) {
-            run.lastError = line;
-            console.error(line);
-        },
+      arguments: args,
+      zebPage: run,
+      // A run of the hall of fame plays beside its own HS.DAT (hall.js).
+      zebHallTable: picked && picked.table !== undefined ? picked.table : undefined,
+      printErr: function(line) {
+        run.lastError = line;
+        console.error(line);
+      },
+      instantiateWasm: function(imports, receive) {
+        compileGame().then(function(code) {
+          return WebAssembly.instantiate(code, imports);
+        }).then(function(instance) {
+          if (!run.stopped) receive(instance);
+        }, function(error) {
+          if (!run.stopped) app.downloadFailed(run, error);
+        });
+        return {};
+      },
+      onAbort: function(what) {
+        run.lastError = String(what);
+      },
     });
   }
 
-  picker.addEventListener('change', function() {
-    var file = picker.files[0];
-    picker.value = '';
-    picker.blur();
-    if (!file) return;
-    file.text().then(function(text) {
-      startRun({name: file.name, text: text});
-    });
-  });
-  recordSwitch.addEventListener('change', function() { recordSwitch.blur(); });
-  againButton.addEventListener('click', function() {
-    againButton.blur();
-    startRun(null);
-  });
+  // The run that has the page stops where it is (a replay the player
+  // stops); its picture stays.
+  function stopRun() {
+    if (current === null) return;
+    if (current.module !== null) current.module.zebStop();
+    current.stopped = true;
+    stopSound();
+    controls.runEnded(false);
+  }
 
-  // The hall of fame, where the site has one, may name the first run (hall.js).
-  if (window.zebHall) window.zebHall.start(startRun);
-  else startRun(null);
+  // The first run: the hall of fame, where the site has one, may name it
+  // (hall.js, an entry's recording with its own table); else the page's own.
+  function firstRun() {
+    if (!window.zebHall) {
+      startRun({});
+      return;
+    }
+    window.zebHall.start(function(picked) {
+      startRun(picked ? {picked: picked} : {});
+    });
+  }
+
+  // What app.js may do with the page.
+  app.attach({
+    params: params,
+    firstRun: firstRun,
+    startRun: startRun,
+    stopRun: stopRun,
+    currentRun: function() { return current; },
+    setAspect: setAspect,
+    setLoudness: setLoudness,
+  });
 })();

@@ -1,7 +1,7 @@
 // The page program's bridge to the page around the game: the line that says
 // why nothing starts, the script picked or named in the address, the
-// picture's shape, the control the player chose last time and what the run
-// leaves behind.
+// picture's shape, the control the player chose last time, the screens the
+// game goes to, the recording at a game over and what the run leaves behind.
 #include "web/page_bridge.h"
 
 #include "machine/diagnostics.h"
@@ -20,6 +20,10 @@ void zeb_page_setup(int aspectSquare, int headless, int scripted);
 // it: 1 the keyboard, 2 the joystick, 0 none.
 int zeb_remembered_control();
 void zeb_remember_control(int keyboard);
+// The game went to another screen.
+void zeb_page_screen(const char* screen);
+// A game is over: its score and the recording so far.
+void zeb_page_game_over(int score, const char* recording, int recordingLength);
 // The run is over: its exit status, whether the stop time ended it, and the
 // texts of the dumps, the sound log and the recording.
 void zeb_run_ended(int status, int stopped, const char* state, int stateLength, const char* screen,
@@ -53,6 +57,12 @@ StartControl webRememberedControl() {
 }
 
 void webRememberControl(bool keyboard) { zeb_remember_control(keyboard ? 1 : 0); }
+
+void webPageScreen(const char* screen) { zeb_page_screen(screen); }
+
+void webGameOver(int score, const std::string& recording) {
+    zeb_page_game_over(score, recording.data(), static_cast<int>(recording.size()));
+}
 
 void webRunEnded(int status, bool stopped, const std::string& state, const std::string& screen,
                  const std::string& sound, const std::string& record) {

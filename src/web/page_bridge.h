@@ -22,6 +22,11 @@ void webPageSetup(bool aspectSquare, bool headless, bool scripted);
 // for the site; automatic when none is.
 StartControl webRememberedControl();
 void webRememberControl(bool keyboard);
+// The game went to another screen (its name as the state dump gives it).
+void webPageScreen(const char* screen);
+// A game is over: its score and the recording of the run so far, which
+// replays to this game over.
+void webGameOver(int score, const std::string& recording);
 // The run is over: its exit status, whether the stop time ended it, and the
 // texts of the dumps, the sound log and the recording.
 void webRunEnded(int status, bool stopped, const std::string& state, const std::string& screen,

@@ -5,6 +5,7 @@
 // --sound-log would write.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -106,6 +107,22 @@ std::string dumpText(const char* path) {
     return text;
 }
 
+// The page follows the game from screen to screen. At a game over it is
+// handed the recording so far, ended by a stop line at this moment: a replay
+// of it ends on this game over, as the desktop's replay of a recording ends
+// where the run ended.
+void pageScreen(Machine& m, const char* screen) {
+    webPageScreen(screen);
+    if (std::strcmp(screen, "gameOver") != 0 || m.input.record == nullptr) return;
+    std::fflush(m.input.record);
+    std::string recording = dumpText(recordFile);
+    char clock[32];
+    formatCounts(m.clockUs, clock, sizeof clock);
+    recording += clock;
+    recording += " stop\n";
+    webGameOver(static_cast<int>(run.game.score), recording);  // a score is whole
+}
+
 // The end of every run: the dumps are written as the desktop program writes
 // them and handed to the page with the run's status.
 void endPageRun(Machine& m, int status) {
@@ -159,9 +176,11 @@ int main(int argc, char** argv) {
     }
 
     run.machine.onEnd = endPageRun;
-    // As with --headless: a replay with no stop time ends where its script does.
-    run.machine.endWhenScriptSpent =
-        opt.host.headless && run.machine.input.scripted && run.machine.stopAtUs < 0;
+    // As with --headless: a replay with no stop time ends where its script
+    // does. A page ends it so in real time too: the page then offers to
+    // watch it again.
+    run.machine.endWhenScriptSpent = run.machine.input.scripted && run.machine.stopAtUs < 0;
+    opt.host.screenChanged = pageScreen;
     webPageSetup(opt.aspectSquare, opt.host.headless, run.machine.input.scripted);
     openWebHost(run.machine, opt.host);
     // The control the game starts under, as on the desktop: the address's;

@@ -11,6 +11,7 @@ browser's storage starts empty) and stops it, and the server, by process id.
 
 import argparse
 import base64
+import json
 import os
 import re
 import shutil
@@ -28,10 +29,11 @@ from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
-from selenium.webdriver.support.ui import WebDriverWait
+from selenium.webdriver.support.ui import Select, WebDriverWait
 
 ARGS = None
 SERVER = None  # (process, base address)
+SERVER_ROOT = None  # the folder it serves: the site and the recordings
 PYTHON = '/usr/bin/python3'  # Debian's, which has python3-selenium
 # The longest any awaited condition may take; a replay of the whole cycle,
 # headless, takes a few seconds on a busy 2-core machine.
@@ -190,6 +192,90 @@ class Browser:
 
 def state_of(text):
     return dict(line.split(' ', 1) for line in text.splitlines())
+
+
+class OwnSite:
+    """A copy of the built site served by a server of its own, which a test
+    may change (a new build, a file taken away) or stop (the network gone)."""
+
+    def __init__(self, leave_out=()):
+        self.root = tempfile.mkdtemp(prefix='zeb-own-site-')
+        for name in os.listdir(SERVER_ROOT):
+            if name not in leave_out:
+                shutil.copy(os.path.join(SERVER_ROOT, name), self.root)
+        self.process, self.address = start_server(self.root)
+
+    def page(self, query=''):
+        return self.address + 'index.html' + query
+
+    def stop(self):
+        stop_process(self.process)
+
+    def rebuild(self, change):
+        """A new build: index.html changed by `change`, and the service
+        worker written for the site as the web build writes it."""
+        path = os.path.join(self.root, 'index.html')
+        with open(path) as f:
+            text = f.read()
+        with open(path, 'w') as f:
+            f.write(change(text))
+        subprocess.run([ARGS.cmake, '-DSITE_DIR=' + self.root, '-P',
+                        os.path.join(ARGS.source, 'cmake', 'web_offline.cmake')], check=True)
+        return self.version()
+
+    def version(self):
+        return re.search(r"const VERSION = '([0-9a-f]+)'", read(self.root + '/sw.js')).group(1)
+
+    def remove(self):
+        self.stop()
+        shutil.rmtree(self.root, ignore_errors=True)
+
+
+def shown(browser, element_id):
+    """The text of an element when it is shown, else None."""
+    return browser.js('const e = document.getElementById(arguments[0]);'
+                      'return e.hidden || e.offsetParent === null ? null : e.innerText;', element_id)
+
+
+def await_shown(browser, element_id, what):
+    return browser.await_js('const e = document.getElementById(arguments[0]);'
+                            'return !e.hidden && e.offsetParent !== null && e.innerText;',
+                            what, element_id)
+
+
+def await_screen(browser, name):
+    browser.await_js('return document.documentElement.dataset.zebScreen === arguments[0];',
+                     'the game at ' + name, name)
+
+
+def await_controlled(browser):
+    """The service worker has kept the site and serves the page."""
+    browser.await_js('return navigator.serviceWorker.controller !== null;',
+                     'the page served by its service worker')
+
+
+def fetch_text(browser, address):
+    return browser.driver.execute_async_script(
+        'const done = arguments[arguments.length - 1];'
+        'fetch(arguments[0]).then(r => r.text()).then(done, e => done(null));', address)
+
+
+def pick_file(browser, path):
+    picker = browser.driver.find_element(By.ID, 'pick')
+    browser.js('arguments[0].hidden = false;', picker)
+    picker.send_keys(path)
+    browser.js('arguments[0].hidden = true;', picker)
+
+
+def native_problem(script_path):
+    """The line the desktop program gives for a bad script, with the
+    script's path as the page names it: its file name."""
+    result = subprocess.run([ARGS.zeb, '--headless', '--script', script_path],
+                            capture_output=True, text=True, timeout=PATIENCE)
+    assert result.returncode == 2, result
+    line = result.stderr.strip()
+    assert line.startswith(script_path + ':'), line
+    return os.path.basename(script_path) + line[len(script_path):]
 
 
 # The picture, read back whole from the page's canvases (its tiles) as
@@ -655,7 +741,7 @@ class WithoutKeyboard(unittest.TestCase):
             '%s %s' % (selector, 'shown' if shown else 'gone'), selector, shown)
 
     def notice(self):
-        return self.browser.js('const n = document.getElementById("notice");'
+        return self.browser.js('const n = document.getElementById("hint");'
                                'return n.hidden ? "" : n.textContent;')
 
     def box(self, selector):
@@ -957,18 +1043,517 @@ class WithoutKeyboard(unittest.TestCase):
         self.assertEqual(played['state'], state)
 
 
+class Offline(unittest.TestCase):
+    """The page as an installed app: kept by its service worker after one
+    visit and played with the network gone; a new build taken whole at the
+    next start, never while the page is open; installable."""
+
+    def setUp(self):
+        self.site = OwnSite()
+        self.browser = Browser()
+
+    def tearDown(self):
+        try:
+            self.assertEqual(self.browser.script_errors(), [])
+        finally:
+            self.browser.quit()
+            self.site.remove()
+
+    def test_after_one_visit_the_page_plays_with_the_network_gone(self):
+        b = self.browser
+        replay = self.site.page('?script=room1-complete.zs&headless=1&stop-at=21000')
+        b.driver.get(replay)
+        online = b.result()
+        await_controlled(b)
+        # The address's recording is kept beside the site.
+        b.await_js('return (async () => {'
+                   '  for (const key of await caches.keys()) {'
+                   '    if (await (await caches.open(key)).match("room1-complete.zs")) return true;'
+                   '  }'
+                   '  return false;'
+                   '})();', 'the recording kept')
+        self.site.stop()
+        b.driver.get(replay)
+        offline = b.result()
+        self.assertEqual(offline['status'], 0)
+        self.assertEqual(offline['state'], online['state'])
+        self.assertEqual(offline['screen'], online['screen'])
+        # A game: the instructions, and a key on to the title and the menu.
+        b.driver.get(self.site.page())
+        await_screen(b, 'instructions')
+        b.keys('x')
+        await_screen(b, 'menu')
+        self.assertIsNone(shown(b, 'failure'))
+
+    def test_a_new_build_is_taken_at_the_next_start_and_never_while_the_page_is_open(self):
+        b = self.browser
+        first = self.site.version()
+        b.driver.get(self.site.page())
+        await_controlled(b)
+        b.keys('x')
+        await_screen(b, 'menu')
+        marked = '<meta name="zeb-build" content="%s">'
+        build = 'return (document.querySelector("meta[name=zeb-build]") || {}).content || "";'
+        kept_builds = ('return (async () => (await caches.keys())'
+                       '  .filter(k => / build /.test(k)).map(k => k.split(" ").pop()))();')
+
+        # A new build on the server, with nothing asked in between: the open
+        # page plays on with its own, and the next start takes the new one.
+        second = self.site.rebuild(lambda text: text.replace('<title>', marked % 'two' + '<title>'))
+        self.assertNotEqual(second, first)
+        b.keys('p')
+        await_screen(b, 'levelPrompt')
+        self.assertEqual(b.js(build), '')
+        b.driver.refresh()
+        await_screen(b, 'instructions')
+        self.assertEqual(b.js(build), 'two')
+        self.assertEqual(b.js(kept_builds), [second])
+
+        # Another build, fetched while a game goes on (as a browser looks
+        # for one now and then): it waits, the game and its files stay the
+        # old build's, and the next start takes it whole.
+        b.keys('x', 'p')
+        await_screen(b, 'levelPrompt')
+        third = self.site.rebuild(lambda text: text.replace(marked % 'two', marked % 'three'))
+        b.driver.execute_async_script(
+            'const done = arguments[arguments.length - 1];'
+            'navigator.serviceWorker.getRegistration().then(r => r.update()).then(() => done());')
+        b.await_js('return navigator.serviceWorker.getRegistration().then(r => !!r.waiting);',
+                   'the new build installed, waiting')
+        self.assertEqual(b.js(build), 'two')
+        self.assertIn(marked % 'two', fetch_text(b, 'index.html'), 'the files of the open page')
+        b.keys('1')
+        await_screen(b, 'room')
+        b.driver.refresh()
+        await_screen(b, 'instructions')
+        self.assertEqual(b.js(build), 'three')
+        self.assertEqual(b.js(kept_builds), [third])
+        for name in ['index.html', 'zeb.js', 'manifest.json']:
+            self.assertEqual(fetch_text(b, name), read(os.path.join(self.site.root, name)), name)
+
+    def test_the_page_can_be_installed_and_shared(self):
+        b = self.browser
+        b.driver.get(self.site.page())
+        await_controlled(b)
+        self.assertEqual(b.driver.execute_cdp_cmd('Page.getInstallabilityErrors', {}),
+                         {'installabilityErrors': []})
+        manifest = b.driver.execute_cdp_cmd('Page.getAppManifest', {})
+        self.assertEqual(manifest['errors'], [])
+        data = json.loads(manifest['data'])
+        self.assertEqual((data['name'], data['short_name']), ('Zeb', 'Zeb'))
+        self.assertIn(data['display'], ('fullscreen', 'standalone'))
+        self.assertEqual(data['orientation'], 'landscape')
+        self.assertTrue(data['description'])
+        self.assertEqual((data['theme_color'], data['background_color']), ('#000000', '#000000'))
+        icons = {(i['sizes'], i.get('purpose', 'any')): i['src'] for i in data['icons']}
+        self.assertEqual(set(icons), {('192x192', 'any'), ('512x512', 'any'),
+                                      ('512x512', 'maskable')})
+        head = b.js('const named = s => (document.querySelector(s) || {}).content;'
+                    'return {theme: named("meta[name=theme-color]"),'
+                    '        description: named("meta[name=description]"),'
+                    '        image: named("meta[property=\'og:image\']"),'
+                    '        title: named("meta[property=\'og:title\']"),'
+                    '        icon: document.querySelector("link[rel=icon]").href};')
+        self.assertEqual(head['theme'], '#000000')
+        self.assertTrue(head['description'] and head['title'])
+        # Every picture the page names is there, a PNG of its size.
+        pictures = [(icons[key], int(key[0].split('x')[0])) for key in icons]
+        pictures += [(head['image'], None), (head['icon'], 32)]
+        for src, size in pictures:
+            with self.subTest(picture=src):
+                data = b.driver.execute_async_script(
+                    'const done = arguments[arguments.length - 1];'
+                    'fetch(arguments[0]).then(r => r.arrayBuffer()).then(b => {'
+                    '  let s = ""; for (const c of new Uint8Array(b)) s += String.fromCharCode(c);'
+                    '  done(btoa(s)); });', src)
+                width, height, _ = png_pixels(base64.b64decode(data))
+                if size is not None:
+                    self.assertEqual((width, height), (size, size))
+
+
+class Recordings(unittest.TestCase):
+    """Replays and recordings that never strand the player: a picked file is
+    checked before anything stops, a game in progress is asked about, a
+    replay says what plays and stops, its end page goes on; every game over
+    offers the recording so far."""
+
+    def setUp(self):
+        self.browser = Browser()
+        self.work = tempfile.mkdtemp(prefix='zeb-web-')
+
+    def tearDown(self):
+        try:
+            self.assertEqual(self.browser.script_errors(), [])
+        finally:
+            self.browser.quit()
+            shutil.rmtree(self.work, ignore_errors=True)
+
+    def play_room_one(self, query):
+        b = self.browser
+        b.open(query)
+        await_screen(b, 'instructions')
+        # Keyboard control (C from the joystick start), play at level 1.
+        b.keys('x', 'c', 'p', '1')
+        await_screen(b, 'room')
+
+    def test_a_bad_recording_picked_during_a_game_leaves_the_game_as_it_was(self):
+        b = self.browser
+        self.play_room_one('?stop-at=30000&control=joystick')
+        cases = [('bad-event.zs', '0 key P\n10 jump\n'),
+                 ('bad-time.zs', '# going back\n100 key P\n50 key Q\n'),
+                 ('bad-key.zs', 'frame-ms 35\n0 key NoSuchKey\n')]
+        for name, text in cases:
+            with self.subTest(recording=name):
+                path = os.path.join(self.work, name)
+                with open(path, 'w') as f:
+                    f.write(text)
+                pick_file(b, path)
+                said = await_shown(b, 'notice', 'the problem')
+                self.assertIn(native_problem(path), said)
+                self.assertIsNone(shown(b, 'ask'))
+                self.assertIsNone(shown(b, 'replaying'))
+                b.driver.find_element(By.ID, 'notice-close').click()
+        # The game went on as it was: Zeb walks right in room 1.
+        self.assertIsNone(b.js('return window.zebResult;'))
+        b.keys(Keys.ARROW_RIGHT)
+        state = state_of(b.result()['state'])
+        self.assertEqual((state['screen'], state['room']), ('room', '1'))
+        self.assertGreater(float(state['heroX']), 45, 'he walked right')
+
+    def test_a_good_recording_asks_first_plays_as_on_the_desktop_and_its_end_page_goes_on(self):
+        b = self.browser
+        path = os.path.join(ARGS.source, 'tests', 'web', 'no-stop.zs')
+        state, screen, _, _ = run_native(self.work, ['--script', path])
+        self.play_room_one('?control=joystick')
+
+        # A game in progress: the page asks, and the game goes on if the
+        # player says so.
+        pick_file(b, path)
+        self.assertIn('no-stop.zs', await_shown(b, 'ask', 'the question'))
+        b.driver.find_element(By.ID, 'ask-no').click()
+        self.assertIsNone(shown(b, 'ask'))
+        b.keys(Keys.ARROW_RIGHT)  # the key that ends the page's hold
+        b.await_js('return document.getElementById("paused").hidden;', 'the game going on')
+        self.assertIsNone(b.js('return window.zebResult;'))
+        self.assertEqual(b.js('return document.documentElement.dataset.zebScreen;'), 'room')
+
+        # Watched: it plays to the desktop's end, says so, and ends on the
+        # end page; watch again plays it again.
+        pick_file(b, path)
+        await_shown(b, 'ask', 'the question')
+        b.driver.find_element(By.ID, 'ask-yes').click()
+        self.assertIn('no-stop.zs', await_shown(b, 'replaying', 'the replay\'s bar'))
+        for watching in ['first', 'again']:
+            with self.subTest(watching=watching):
+                page = b.result()
+                self.assertEqual(page['state'], state)
+                self.assertEqual(base64.b64decode(page['screen']), screen)
+                self.assertIn('no-stop.zs', await_shown(b, 'replay-end', 'the end page'))
+                self.assertIsNone(shown(b, 'replaying'))
+                if watching == 'first':
+                    b.driver.find_element(By.ID, 'watch-again').click()
+                    self.assertIsNone(shown(b, 'replay-end'))
+
+        # From the end page to a game of the player's own.
+        for button, screen_name in [('replay-play', 'levelPrompt'), ('replay-menu', 'menu')]:
+            with self.subTest(button=button):
+                await_shown(b, 'replay-end', 'the end page')
+                b.driver.find_element(By.ID, button).click()
+                await_screen(b, screen_name)
+                self.assertIsNone(shown(b, 'replay-end'))
+                if button == 'replay-play':
+                    # At the level prompt a game is in progress: asked again.
+                    pick_file(b, path)
+                    await_shown(b, 'ask', 'the question')
+                    b.driver.find_element(By.ID, 'ask-yes').click()
+                    b.result()
+
+    def test_a_replay_from_the_address_shows_its_name_and_clock_and_stops(self):
+        b = self.browser
+        b.open('?script=room1-complete.zs')
+        bar = await_shown(b, 'replaying', 'the replay\'s bar')
+        self.assertIn('room1-complete.zs', bar)
+        last = read(os.path.join(ARGS.source, 'tests', 'golden', 'room1-complete.zs'))
+        end = int(float(last.strip().splitlines()[-1].split()[0]) // 1000)
+        total = '%d:%02d' % (end // 60, end % 60)
+        b.await_js('return / \\/ \\d:\\d\\d$/.test(document.getElementById("replay-clock").textContent);',
+                   'the recording\'s length')
+        self.assertRegex(shown(b, 'replay-clock'), r'^0:\d\d / ' + total + '$')
+        b.await_js('return /^0:0[2-9]/.test(document.getElementById("replay-clock").textContent);',
+                   'the clock going')
+        b.driver.find_element(By.ID, 'replay-stop').click()
+        self.assertIn('stopped at 0:0', await_shown(b, 'replay-end', 'the end page'))
+        self.assertIsNone(shown(b, 'replaying'))
+        self.assertIsNone(b.js('return window.zebResult;'), 'stopped by the player')
+        # Play: a game of the player's own, and the address no longer replays.
+        b.driver.find_element(By.ID, 'replay-play').click()
+        await_screen(b, 'levelPrompt')
+        self.assertNotIn('script', b.js('return location.search;'))
+
+    def test_every_game_over_offers_the_recording_so_far(self):
+        b = self.browser
+        # Zeb standing still runs out of oxygen three times; at ten times
+        # the pace that is half a minute.
+        b.open('?speed=1000')
+        await_screen(b, 'instructions')
+        b.driver.find_element(By.ID, 'record').click()
+        b.keys('x', 'c', 'p', '1')
+        said = b.await_js('const n = document.getElementById("notice");'
+                          'return !n.hidden && n.innerText.includes("Game over") && n.innerText;',
+                          'the game over\'s notice')
+        self.assertIn('0 points', said)
+        offer = b.js('const a = document.getElementById("download");'
+                     'return a.hidden ? null : [a.href, a.download];')
+        self.assertIsNotNone(offer, 'offered under the picture too')
+        self.assertRegex(offer[1], r'^zeb-\d{4}-\d\d-\d\d-\d{6}-0\.zs$')
+        self.assertEqual(b.js('return document.getElementById("notice-link").download;'), offer[1])
+        recording = fetch_text(b, offer[0])
+        path = os.path.join(self.work, offer[1])
+        with open(path, 'w') as f:
+            f.write(recording)
+        state = state_of(run_native(self.work, ['--script', path])[0])
+        self.assertEqual((state['screen'], state['lives'], state['score']), ('gameOver', '0', '0'))
+
+        # Esc in the menu: the end page offers a new game and the whole
+        # run's recording, which takes the game over's place.
+        await_screen(b, 'menu')
+        b.keys(Keys.ESCAPE)
+        await_shown(b, 'end', 'the end page')
+        link = b.js('const a = document.getElementById("end-recording");'
+                    'return a.hidden ? null : [a.href, a.download];')
+        self.assertIsNotNone(link)
+        self.assertRegex(link[1], r'^zeb-\d{4}-\d\d-\d\d-\d{6}\.zs$')
+        self.assertEqual(b.js('return document.getElementById("download").download;'), link[1])
+        whole = fetch_text(b, link[0])
+        # The game over's recording, its stop line aside, begins the whole run's.
+        self.assertTrue(whole.startswith(recording[:recording.rindex('\n', 0, -1) + 1]), whole)
+        with open(path, 'w') as f:
+            f.write(whole)
+        state = state_of(run_native(self.work, ['--script', path])[0])
+        self.assertEqual(state['screen'], 'exit')
+        b.driver.find_element(By.ID, 'again').click()
+        await_screen(b, 'instructions')
+        self.assertIsNone(shown(b, 'download'), 'a new game, no old recording')
+
+
+def await_files(folder, count):
+    """The names of the files of `folder` once it holds `count` finished
+    downloads, sorted."""
+    deadline = time.monotonic() + PATIENCE
+    while True:
+        names = sorted(n for n in os.listdir(folder) if not n.endswith('.crdownload'))
+        if len(names) >= count or time.monotonic() > deadline:
+            return names
+        time.sleep(0.1)
+
+
+class Settings(unittest.TestCase):
+    """The settings panel, kept for the site in the browser; a bound key
+    plays; the screenshot saves the desktop's two pictures."""
+
+    def setUp(self):
+        self.browser = Browser()
+        self.work = tempfile.mkdtemp(prefix='zeb-web-')
+
+    def tearDown(self):
+        try:
+            self.assertEqual(self.browser.script_errors(), [])
+        finally:
+            self.browser.quit()
+            shutil.rmtree(self.work, ignore_errors=True)
+
+    def settings_shown(self):
+        return self.browser.js('const v = id => document.getElementById(id);'
+                               'return {volume: v("set-volume").value, mute: v("set-mute").checked,'
+                               '        square: v("set-aspect-square").checked,'
+                               '        control: v("set-control").value, keys: v("set-keys").value};')
+
+    def test_settings_survive_a_reload_and_a_bound_key_moves_zeb(self):
+        b = self.browser
+        # Zeb walks right to the wall and back; at 12000 he is still right
+        # of where he starts whenever the key came.
+        b.open('?stop-at=12000')
+        await_screen(b, 'instructions')
+        b.driver.find_element(By.ID, 'record').click()
+        b.driver.find_element(By.ID, 'open-settings').click()
+        await_shown(b, 'settings', 'the settings')
+        b.js('const v = document.getElementById("set-volume"); v.value = 40;'
+             'v.dispatchEvent(new Event("input"));')
+        b.driver.find_element(By.ID, 'set-mute').click()
+        b.driver.find_element(By.ID, 'set-aspect-square').click()
+        Select(b.driver.find_element(By.ID, 'set-control')).select_by_value('joystick')
+        keys = b.driver.find_element(By.ID, 'set-keys')
+        keys.click()
+        keys.send_keys('key D = Right\nkey Q = Nowhere\nkey Frob = Up\n')
+        # A key pressed to be bound is named as zeb.conf names it.
+        b.driver.find_element(By.ID, 'set-key-press').click()
+        b.keys(Keys.NUMPAD8)
+        keys.send_keys('Up')
+        problems = await_shown(b, 'set-key-problems', 'the lines that bind nothing')
+        self.assertEqual(problems.splitlines(), [
+            "line 2: 'Nowhere' is not a PC key (Up, Space, Enter, A, ...)",
+            "line 3: no key is called 'Frob'"])
+        wanted = {'volume': '40', 'mute': True, 'square': True, 'control': 'joystick',
+                  'keys': 'key D = Right\nkey Q = Nowhere\nkey Frob = Up\nkey Keypad 8 = Up'}
+        self.assertEqual(self.settings_shown(), wanted)
+        b.driver.find_element(By.ID, 'settings-done').click()
+        self.assertIsNone(shown(b, 'settings'))
+        picture_shape = ('const s = document.getElementById("screen").style;'
+                         'return parseFloat(s.width) / parseFloat(s.height);')
+        self.assertAlmostEqual(b.js(picture_shape), 1.6, places=2)
+
+        b.driver.refresh()
+        await_screen(b, 'instructions')
+        self.assertAlmostEqual(b.js(picture_shape), 1.6, places=2)
+        self.assertTrue(b.js('return document.getElementById("record").checked;'))
+        b.driver.find_element(By.ID, 'open-settings').click()
+        await_shown(b, 'settings', 'the settings')
+        self.assertEqual(self.settings_shown(), wanted)
+        b.keys(Keys.ESCAPE)
+        self.assertIsNone(shown(b, 'settings'))
+        # The panel's Esc is the page's; the game was held until a key.
+        # Then keyboard control, level 1, and D walks right.
+        b.keys('x')
+        b.await_js('return document.getElementById("paused").hidden;', 'the game going on')
+        b.keys('x', 'c', 'p', '1')
+        await_screen(b, 'room')
+        b.keys('d')
+        state = state_of(b.result()['state'])
+        self.assertEqual(state['screen'], 'room')
+        self.assertGreater(float(state['heroX']), 45, 'he walked right')
+        recording = fetch_text(b, b.js('return document.getElementById("download").href;'))
+        self.assertIn(' key Right\n', recording)
+        self.assertNotIn(' key d\n', recording, 'the game saw the PC key D is bound to')
+
+    def test_the_screenshot_saves_the_desktops_two_pictures(self):
+        b = self.browser
+        downloads = os.path.join(self.work, 'downloads')
+        os.makedirs(downloads)
+        b.driver.execute_cdp_cmd('Browser.setDownloadBehavior',
+                                 {'behavior': 'allow', 'downloadPath': downloads})
+        golden = os.path.join(ARGS.source, 'tests', 'golden', 'room1-complete.zs')
+        cases = [('the text page', '?headless=1&stop-at=1000', ['--stop-at', '1000']),
+                 ('room 1', '?script=room1-complete.zs&headless=1&stop-at=21000',
+                  ['--script', golden, '--stop-at', '21000'])]
+        for what, query, native in cases:
+            with self.subTest(picture=what):
+                for name in os.listdir(downloads):
+                    os.remove(os.path.join(downloads, name))
+                b.open(query)
+                b.result()
+                shot = os.path.join(self.work, 'shot.png')
+                subprocess.run([ARGS.zeb, '--headless', '--screenshot', shot] + native,
+                               cwd=self.work, check=True, timeout=PATIENCE)
+                b.driver.find_element(By.ID, 'shot').click()
+                saved = await_files(downloads, 2)
+                self.assertEqual(len(saved), 2, saved)
+                self.assertRegex(saved[0], r'^zeb-\d{4}-\d\d-\d\d-\d{6}-4x3\.png$')
+                self.assertEqual(saved[1], saved[0].replace('-4x3', ''))
+                self.assertEqual(png_rgb(os.path.join(downloads, saved[1])), png_rgb(shot))
+                self.assertEqual(png_rgb(os.path.join(downloads, saved[0])),
+                                 png_rgb(shot.replace('.png', '-4x3.png')))
+        # Shift+F12 takes them too.
+        for name in os.listdir(downloads):
+            os.remove(os.path.join(downloads, name))
+        ActionChains(b.driver).key_down(Keys.SHIFT).send_keys(Keys.F12).key_up(Keys.SHIFT).perform()
+        self.assertEqual(len(await_files(downloads, 2)), 2)
+
+
+class Failures(unittest.TestCase):
+    """The page never shows a black page: a loading sign until the first
+    picture, and one plain sentence with what to do when it cannot play."""
+
+    def setUp(self):
+        self.browser = Browser()
+        self.sites = []
+
+    def tearDown(self):
+        try:
+            self.browser.quit()
+        finally:
+            for site in self.sites:
+                site.remove()
+
+    def test_a_loading_sign_from_the_first_paint_to_the_first_picture(self):
+        b = self.browser
+        b.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': (
+            'document.addEventListener("DOMContentLoaded", () => {'
+            '  const sign = document.getElementById("loading");'
+            '  window.signAtStart = !sign.hidden && sign.offsetParent !== null && sign.innerText;'
+            '});')})
+        b.open('')
+        await_screen(b, 'instructions')
+        b.await_js('return window.zebFirstPicture !== undefined;', 'the first picture')
+        self.assertIn('loading Zeb', b.js('return window.signAtStart;'))
+        self.assertIsNone(shown(b, 'loading'))
+        self.assertEqual(b.script_errors(), [])
+
+    def test_each_way_the_page_cannot_play_says_so_and_what_to_do(self):
+        b = self.browser
+        cases = [
+            ('no WebAssembly', 'delete window.WebAssembly;', (),
+             'has no WebAssembly: open the page in a current'),
+            ('zeb.wasm not there', '', ('zeb.wasm',),
+             'could not be downloaded: check the connection and reload the page'),
+            ('zeb.js not there', '', ('zeb.js',),
+             'could not be downloaded: check the connection and reload the page'),
+            ('the canvas fails under the game',
+             'CanvasRenderingContext2D.prototype.putImageData = function() {'
+             '  throw new Error("the canvas is gone");'
+             '};', (), 'stopped because of a problem in this browser: reload the page'),
+        ]
+        for what, script, leave_out, sentence in cases:
+            with self.subTest(case=what):
+                site = OwnSite(leave_out)
+                self.sites.append(site)
+                added = None
+                if script:
+                    added = b.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument',
+                                                     {'source': script})['identifier']
+                b.driver.get(site.page())
+                said = await_shown(b, 'failure', 'the sentence')
+                self.assertIn(sentence, said)
+                self.assertIn('Reload the page', said)
+                for hidden in ['loading', 'screen', 'message']:
+                    self.assertIsNone(shown(b, hidden), hidden)
+                if added is not None:
+                    b.driver.execute_cdp_cmd('Page.removeScriptToEvaluateOnNewDocument',
+                                             {'identifier': added})
+                b.script_errors()  # the browser's own lines about the failure
+
+    def test_a_browser_that_keeps_nothing_says_so_and_plays(self):
+        b = self.browser
+        b.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': (
+            'for (const name of ["indexedDB", "localStorage"]) {'
+            '  Object.defineProperty(window, name, {get() {'
+            '    throw new DOMException("The page may keep nothing.", "SecurityError");'
+            '  }});'
+            '}')})
+        b.open('')
+        said = await_shown(b, 'notice', 'the notice')
+        self.assertIn('keeps nothing for this page, so high scores and settings will not be kept',
+                      said)
+        await_screen(b, 'instructions')
+        b.keys('x')
+        await_screen(b, 'menu')
+        self.assertEqual(b.script_errors(), [])
+
+
 def main():
-    global ARGS, SERVER
+    global ARGS, SERVER, SERVER_ROOT
     # Stopped from outside (a timeout): the server and the browsers still go.
     signal.signal(signal.SIGTERM, lambda number, frame: sys.exit(1))
     parser = argparse.ArgumentParser()
     parser.add_argument('--site', required=True, help='the built site (build-web/site)')
     parser.add_argument('--zeb', required=True, help='the desktop program, for its dumps')
     parser.add_argument('--source', required=True, help='the repository')
+    parser.add_argument('--cmake', default='cmake',
+                        help="cmake, which writes a new build's service worker")
     ARGS, rest = parser.parse_known_args()
     ARGS.zeb = os.path.abspath(ARGS.zeb)
     ARGS.source = os.path.abspath(ARGS.source)
-    for path in [ARGS.site + '/index.html', ARGS.site + '/zeb.js', ARGS.site + '/zeb.wasm']:
+    for path in [ARGS.site + '/index.html', ARGS.site + '/zeb.js', ARGS.site + '/zeb.wasm',
+                 ARGS.site + '/sw.js']:
         if not os.path.exists(path):
             sys.exit('page_test: %s is missing: build the site (scripts/zeb web --build-only)' % path)
     # The site as it is built, with the recordings beside it.
@@ -985,6 +1570,7 @@ def main():
         # Starts under the joystick and switches to the keyboard and back in the menu.
         with open(os.path.join(root, 'control.zs'), 'w') as f:
             f.write('control joystick\n0 key x\n0 key C\n0 key C\n100 stop\n')
+        SERVER_ROOT = root
         SERVER = start_server(root)
         try:
             program = unittest.main(argv=[sys.argv[0]] + rest, exit=False, verbosity=2)

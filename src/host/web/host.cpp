@@ -117,8 +117,22 @@ void pump(WebHost& h, Machine& m) {
 
 bool webHasColour(Machine& m) { return !m.mono; }
 
+// The page's program hears of each screen the game goes to, once, at the
+// first wait on it. The game names its screens by constant strings, so the
+// same pointer is the same screen; two copies of one name are one screen.
+void tellScreen(WebHost& h, Machine& m) {
+    if (m.view.screen == nullptr) return;
+    const char* screen = *m.view.screen;
+    if (screen == h.toldProgramScreen) return;
+    const bool same =
+        h.toldProgramScreen != nullptr && std::strcmp(screen, h.toldProgramScreen) == 0;
+    h.toldProgramScreen = screen;
+    if (!same && h.options.screenChanged != nullptr) h.options.screenChanged(m, screen);
+}
+
 void webAdvance(Machine& m, std::int64_t toUs) {
     WebHost& h = host;
+    tellScreen(h, m);
     std::int64_t now = nowNs();
     if (h.options.headless) {
         if (now - h.lastYieldNs >= headlessYieldNs) {
@@ -239,6 +253,17 @@ EMSCRIPTEN_KEEPALIVE int zeb_speaker_quiet() {
     using namespace zeb;
     using namespace zeb::webhost;
     return host.speaker == nullptr || waveQuiet(host.speaker) ? 1 : 0;
+}
+
+}  // extern "C"
+
+extern "C" {
+
+// The game clock in counts, for the page's replay clock.
+EMSCRIPTEN_KEEPALIVE double zeb_game_clock() {
+    using namespace zeb;
+    const Machine* m = webhost::host.machine;
+    return m != nullptr ? static_cast<double>(m->clockUs) / usPerCount : 0.0;
 }
 
 }  // extern "C"

@@ -15,6 +15,10 @@ struct WebHostOptions {
     bool headless = false;
     int speedPercent = 100;  // 10-1000
     int volume = 100;        // 0-100
+    // The page's program is told when the game goes to another screen (its
+    // name as the state dump gives it), at the first wait on the new screen:
+    // the page follows the game from the menu to play and to a game over.
+    void (*screenChanged)(Machine& m, const char* screen) = nullptr;
 };
 
 // Installs the browser backend in m. The game then runs in the page's own

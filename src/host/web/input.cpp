@@ -325,4 +325,37 @@ EMSCRIPTEN_KEEPALIVE void zeb_page_leave() {
     zeb_wake();
 }
 
+// ---- keys the page types, and the page's hold ----
+
+// A PC key the page types for the player, by its script name ("Up",
+// "Space", "P"): a key the player bound in the page's settings, or the keys
+// that take a new game from an end page to the menu or the level prompt.
+// It is a key of the keyboard: it ends a pause, and under a script the
+// script's keys alone count. 0 when the name is no PC key.
+EMSCRIPTEN_KEEPALIVE int zeb_press_key(const char* name) {
+    char bytes[2];
+    int length = 0;
+    if (!keyFromName(name, bytes, length)) return 0;
+    WebHost& h = host;
+    if (h.machine == nullptr || h.options.headless) return 1;
+    if (h.paused) {
+        h.pauseEnded = true;
+        zeb_wake();
+    } else if (!h.machine->input.scripted) {
+        pushKey(h.machine->input, bytes, length);
+        zeb_wake();
+    }
+    return 1;
+}
+
+// The player is in one of the page's own panels (the settings, a question):
+// the game is held as by the Pause key, until the next key. A replay is
+// watched, not played, and goes on.
+EMSCRIPTEN_KEEPALIVE void zeb_hold_game() {
+    WebHost& h = host;
+    if (h.machine == nullptr || h.options.headless || h.paused || h.machine->input.scripted) return;
+    h.pauseWanted = true;
+    zeb_wake();
+}
+
 }  // extern "C"

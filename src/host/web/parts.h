@@ -112,6 +112,10 @@ struct WebHost {
     std::uint32_t shownVersion = 0;
     bool shownCursor = false;
     bool shownAny = false;
+
+    // The screen the page's program was last told the game is on (apart
+    // from the page's view of screen and control above).
+    const char* toldProgramScreen = nullptr;
 };
 
 extern WebHost host;
