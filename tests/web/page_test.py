@@ -1276,11 +1276,11 @@ class Recordings(unittest.TestCase):
         last = read(os.path.join(ARGS.source, 'tests', 'golden', 'room1-complete.zs'))
         end = int(float(last.strip().splitlines()[-1].split()[0]) // 1000)
         total = '%d:%02d' % (end // 60, end % 60)
-        b.await_js('return / \\/ \\d:\\d\\d$/.test(document.getElementById("replay-clock").textContent);',
-                   'the recording\'s length')
-        self.assertRegex(shown(b, 'replay-clock'), r'^0:\d\d / ' + total + '$')
-        b.await_js('return /^0:0[2-9]/.test(document.getElementById("replay-clock").textContent);',
-                   'the clock going')
+        # The clock is drawn; its words are the canvas's label.
+        clock = 'document.getElementById("replay-clock").getAttribute("aria-label")'
+        b.await_js('return / \\/ \\d:\\d\\d$/.test(%s);' % clock, 'the recording\'s length')
+        self.assertRegex(b.js('return %s;' % clock), r'^0:\d\d / ' + total + '$')
+        b.await_js('return /^0:0[2-9]/.test(%s);' % clock, 'the clock going')
         b.driver.find_element(By.ID, 'replay-stop').click()
         self.assertIn('stopped at 0:0', await_shown(b, 'replay-end', 'the end page'))
         self.assertIsNone(shown(b, 'replaying'))

@@ -255,10 +255,6 @@ EMSCRIPTEN_KEEPALIVE int zeb_speaker_quiet() {
     return host.speaker == nullptr || waveQuiet(host.speaker) ? 1 : 0;
 }
 
-}  // extern "C"
-
-extern "C" {
-
 // The game clock in counts, for the page's replay clock.
 EMSCRIPTEN_KEEPALIVE double zeb_game_clock() {
     using namespace zeb;
